@@ -1,0 +1,30 @@
+#pragma once
+// The names of HotListWindow and its controls, shared by the handlers, the workers and the
+// Qt layout (which gives its widgets these object names).
+
+#include <string>
+
+#include "platform/toolkit.h"
+
+namespace qelvora::hotlist_ui {
+
+inline const std::string kWindow = "HotListWindow";
+inline const ControlRef kWindowRef{kWindow, ""};
+inline const ControlRef kTree{kWindow, "树型框1"};
+inline const ControlRef kList{kWindow, "超级列表框1"};
+inline const ControlRef kFrame{kWindow, "外形框1"};
+inline const ControlRef kAutoRefresh{kWindow, "选择框1"};
+inline const ControlRef kIntervalLabel{kWindow, "标签1"};
+inline const ControlRef kInterval{kWindow, "编辑框1"};
+inline const ControlRef kAction{kWindow, "组合框1"};
+inline const ControlRef kArticleCountLabel{kWindow, "标签2"};
+inline const ControlRef kArticleCount{kWindow, "编辑框2"};
+inline const ControlRef kStatusBar{kWindow, "状态条1"};
+inline const ControlRef kTimer{kWindow, "时钟1"};
+
+inline const std::string kMenu = "菜单";
+inline const ControlRef kMenuCopy{kWindow, "复制热点词(&C)"};
+inline const ControlRef kMenuBaidu{kWindow, "百度搜索热点词(&E)"};
+inline const ControlRef kMenuWeibo{kWindow, "微博搜索热点词(&B)"};
+
+}  // namespace qelvora::hotlist_ui

@@ -1,0 +1,181 @@
+#pragma once
+// What the program's logic needs of the window toolkit and of a few system services.
+// Handlers and workers reach the windows only through this contract, so each of them runs
+// against the Qt toolkit in the program and against an in-memory toolkit in the tests.
+//
+// Every operation may be called from any thread: an implementation serves calls made off
+// the window thread on the window thread (a read waits for its answer).
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <stop_token>
+#include <string>
+
+#include "platform/text.h"
+
+namespace qelvora {
+
+// A Win32-style COLORREF, 0x00BBGGRR.
+using Colour = std::int32_t;
+inline constexpr Colour kBlack = 0;
+inline constexpr Colour kRed = 255;
+inline constexpr Colour kGreen = 32768;
+inline constexpr Colour kWhite = 0xFFFFFF;
+
+// A control named by its window and its own name; an empty control names the window itself.
+// Names are the object names the windows give their widgets (UTF-8).
+struct ControlRef {
+    std::string window;
+    std::string control;
+
+    bool operator==(const ControlRef&) const = default;
+};
+
+enum class EventKind {
+    Created,       // the window-created routine, run once before the window is shown
+    Moved,         // the window was moved (also raised once right after Created)
+    CloseRequest,  // the handler may refuse it
+    TimerTick,
+    Click,
+    DoubleClick,
+    RightClick,    // a mouse press with the right button
+    MenuChosen,    // control: the menu entry's name
+    FocusLost,
+};
+
+struct Event {
+    EventKind kind;
+    ControlRef source;
+};
+
+class EventHandler {
+public:
+    virtual ~EventHandler() = default;
+    // Runs on the window thread and returns at once. For CloseRequest, false refuses the
+    // close; the result of every other event is ignored.
+    virtual bool Handle(const Event& event) = 0;
+};
+
+// Message-box flags and results, as Win32 numbers them.
+namespace msgbox {
+inline constexpr int kOk = 0;
+inline constexpr int kYesNo = 4;
+inline constexpr int kIconError = 16;
+inline constexpr int kIconQuestion = 32;
+inline constexpr int kIconWarning = 48;
+inline constexpr int kIconInformation = 64;
+
+inline constexpr int kResultOk = 0;
+inline constexpr int kResultCancel = 1;
+inline constexpr int kResultAbort = 2;
+inline constexpr int kResultRetry = 3;
+inline constexpr int kResultIgnore = 4;
+inline constexpr int kResultYes = 5;
+inline constexpr int kResultNo = 6;
+}  // namespace msgbox
+
+struct CellColours {
+    Colour text = kBlack;
+    Colour background = kWhite;
+};
+
+// The per-cell colour lookup the toolkit consults whenever it paints a list cell.
+class CellColourSource {
+public:
+    virtual ~CellColourSource() = default;
+    // nullopt: the list has no colours of its own and is painted in its plain colours.
+    virtual std::optional<CellColours> ColoursOf(const ControlRef& list, int row,
+                                                 int column) const = 0;
+};
+
+class Toolkit {
+public:
+    virtual ~Toolkit() = default;
+
+    // --- Windows ---
+    virtual void LoadWindow(const std::string& window) = 0;  // not modal
+    virtual void DestroyWindow(const std::string& window) = 0;
+    virtual void BindHandler(const std::string& window, EventHandler* handler) = 0;
+    virtual int Left(const std::string& window) = 0;
+    virtual void SetLeft(const std::string& window, int left) = 0;
+    virtual int Top(const std::string& window) = 0;
+    virtual void SetTop(const std::string& window, int top) = 0;
+    virtual int Width(const std::string& window) = 0;
+
+    // --- Control properties ---
+    // A window's caption, an edit box's or a label's text.
+    virtual Text GetText(const ControlRef& control) = 0;
+    virtual void SetText(const ControlRef& control, const Text& text) = 0;
+    // Hiding a window keeps it alive; hiding and showing a list repaints it completely.
+    virtual bool Visible(const ControlRef& control) = 0;
+    virtual void SetVisible(const ControlRef& control, bool visible) = 0;
+    virtual bool Checked(const ControlRef& checkBox) = 0;
+    virtual void SetChecked(const ControlRef& checkBox, bool checked) = 0;
+    // Combo box: current entry; tree: current item (pre-order index); list: current row.
+    // -1 for none. Writing selects.
+    virtual int CurrentIndex(const ControlRef& control) = 0;
+    virtual void SetCurrentIndex(const ControlRef& control, int index) = 0;
+    // Milliseconds; 0 or less stops the timer; a new period restarts the countdown and the
+    // period the timer already has changes nothing.
+    virtual int TimerPeriod(const ControlRef& timer) = 0;
+    virtual void SetTimerPeriod(const ControlRef& timer, int milliseconds) = 0;
+    virtual Colour TextColour(const ControlRef& list) = 0;
+    virtual void SetTextColour(const ControlRef& list, Colour colour) = 0;
+    virtual Colour TextBackgroundColour(const ControlRef& list) = 0;
+    virtual void SetTextBackgroundColour(const ControlRef& list, Colour colour) = 0;
+    // Embedded browser: writing shows that file or URL (UTF-8).
+    virtual std::string Address(const ControlRef& browser) = 0;
+    virtual void SetAddress(const ControlRef& browser, const std::string& address) = 0;
+
+    // --- List, tree, status bar ---
+    // Appends an empty row after the last one and returns its 0-based index.
+    virtual int InsertRow(const ControlRef& list) = 0;
+    virtual int RowCount(const ControlRef& list) = 0;
+    // Writing a cell of a row that does not exist changes nothing.
+    virtual void SetCellText(const ControlRef& list, int row, int column, const Text& text) = 0;
+    // Empty for a row or column that does not exist (row -1 included).
+    virtual Text CellText(const ControlRef& list, int row, int column) = 0;
+    virtual void DeleteAllRows(const ControlRef& list) = 0;
+    // A line shown in the list's empty area while it has no rows; empty: none.
+    virtual void SetPlaceholderText(const ControlRef& list, const Text& text) = 0;
+    virtual Text TreeItemText(const ControlRef& tree, int index) = 0;
+    // The integer kept with the item; 0 when none.
+    virtual int TreeItemValue(const ControlRef& tree, int index) = 0;
+    virtual void SetStatusText(const ControlRef& statusBar, const Text& text) = 0;
+
+    // --- Painting, menus, focus ---
+    // One suspended control at a time; resuming repaints.
+    virtual void SuspendRedraw(const ControlRef& control) = 0;
+    virtual void ResumeRedraw(const ControlRef& control) = 0;
+    // From now on the window's lists ask source for each painted cell.
+    virtual void HookCellColours(const std::string& window, const CellColourSource& source) = 0;
+    // At the mouse position moved 3 pixels right and down; choosing an entry raises
+    // MenuChosen with the entry's name.
+    virtual void ShowPopupMenu(const std::string& window, const std::string& menu) = 0;
+    virtual void SetFocus(const ControlRef& control) = 0;
+    virtual void ProcessPendingEvents() = 0;
+
+    // Text, flags as msgbox::, title (empty: "信息："), owner window. Returns a msgbox result.
+    // Called off the window thread it blocks only the caller, never the windows.
+    virtual int MessageBox(const Text& text, int flags, const Text& title,
+                           const std::string& owner) = 0;
+
+    // --- System services ---
+    virtual bool SetClipboardText(const Text& text) = 0;
+    // Opens an address with the system's default handler; never through a shell.
+    virtual void OpenUrl(const std::string& url) = 0;
+    // Runs routine on a new thread. The thread is registered so that the program end can
+    // request a stop (routine's stop token) and join it. False when it could not start.
+    virtual bool StartThread(std::function<void(std::stop_token)> routine) = 0;
+    // The user's temporary folder, ending in '/'.
+    virtual std::string TempFolder() = 0;
+    // Creates the file exclusively (mode 0600, no link followed) and writes the bytes.
+    // False on failure or for an empty path.
+    virtual bool WriteFile(const std::string& path, const Bytes& bytes) = 0;
+    virtual void SeedRandom() = 0;
+    // A number in [low, high], both included.
+    virtual int Random(int low, int high) = 0;
+};
+
+}  // namespace qelvora

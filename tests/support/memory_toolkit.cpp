@@ -1,0 +1,469 @@
+#include "support/memory_toolkit.h"
+
+#include <random>
+
+namespace qelvora::testing {
+
+MemoryToolkit::MemoryToolkit() = default;
+
+MemoryToolkit::~MemoryToolkit() { JoinThreads(); }
+
+std::string MemoryToolkit::Key(const ControlRef& ref) {
+    return ref.control.empty() ? ref.window : ref.window + "/" + ref.control;
+}
+
+MemoryToolkit::ControlState& MemoryToolkit::StateOf(const ControlRef& ref) {
+    return controls_[Key(ref)];
+}
+
+MemoryToolkit::WindowState& MemoryToolkit::WindowOf(const std::string& window) {
+    return windows_[window];
+}
+
+void MemoryToolkit::Record(std::string entry) { log_.push_back(std::move(entry)); }
+
+// --- Test controls ---
+
+bool MemoryToolkit::Raise(EventKind kind, const ControlRef& source) {
+    EventHandler* handler;
+    {
+        std::lock_guard lock(mutex_);
+        handler = WindowOf(source.window).handler;
+    }
+    return handler == nullptr || handler->Handle(Event{kind, source});
+}
+
+void MemoryToolkit::AddTreeItem(const ControlRef& tree, const Text& text, int value) {
+    std::lock_guard lock(mutex_);
+    StateOf(tree).treeItems.push_back({text, value});
+}
+
+void MemoryToolkit::SetNextMessageBoxAnswer(int answer) {
+    std::lock_guard lock(mutex_);
+    messageBoxAnswers_.push_back(answer);
+}
+
+void MemoryToolkit::SetClipboardFails(bool fails) {
+    std::lock_guard lock(mutex_);
+    clipboardFails_ = fails;
+}
+
+void MemoryToolkit::SetRunThreadsInline(bool inlineThreads) {
+    std::lock_guard lock(mutex_);
+    runThreadsInline_ = inlineThreads;
+}
+
+void MemoryToolkit::JoinThreads() {
+    std::vector<std::jthread> threads;
+    {
+        std::lock_guard lock(mutex_);
+        threads.swap(threads_);
+    }
+    threads.clear();  // jthread joins on destruction
+}
+
+void MemoryToolkit::SetTempFolder(const std::string& folder) {
+    std::lock_guard lock(mutex_);
+    tempFolder_ = folder;
+}
+
+void MemoryToolkit::QueueRandom(int value) {
+    std::lock_guard lock(mutex_);
+    queuedRandom_.push_back(value);
+}
+
+// --- Inspection ---
+
+std::vector<std::string> MemoryToolkit::Log() const {
+    std::lock_guard lock(mutex_);
+    return log_;
+}
+
+void MemoryToolkit::ClearLog() {
+    std::lock_guard lock(mutex_);
+    log_.clear();
+}
+
+std::vector<std::vector<Text>> MemoryToolkit::Rows(const ControlRef& list) const {
+    std::lock_guard lock(mutex_);
+    auto it = controls_.find(Key(list));
+    return it == controls_.end() ? std::vector<std::vector<Text>>{} : it->second.rows;
+}
+
+Text MemoryToolkit::StatusText(const ControlRef& statusBar) const {
+    std::lock_guard lock(mutex_);
+    auto it = controls_.find(Key(statusBar));
+    return it == controls_.end() ? Text{} : it->second.text;
+}
+
+Text MemoryToolkit::PlaceholderText(const ControlRef& list) const {
+    std::lock_guard lock(mutex_);
+    auto it = controls_.find(Key(list));
+    return it == controls_.end() ? Text{} : it->second.placeholder;
+}
+
+std::optional<Text> MemoryToolkit::Clipboard() const {
+    std::lock_guard lock(mutex_);
+    return clipboard_;
+}
+
+std::vector<std::string> MemoryToolkit::OpenedUrls() const {
+    std::lock_guard lock(mutex_);
+    return openedUrls_;
+}
+
+std::vector<MessageBoxCall> MemoryToolkit::MessageBoxes() const {
+    std::lock_guard lock(mutex_);
+    return messageBoxes_;
+}
+
+std::map<std::string, Bytes> MemoryToolkit::WrittenFiles() const {
+    std::lock_guard lock(mutex_);
+    return files_;
+}
+
+bool MemoryToolkit::IsLoaded(const std::string& window) const {
+    std::lock_guard lock(mutex_);
+    auto it = windows_.find(window);
+    return it != windows_.end() && it->second.loaded;
+}
+
+std::string MemoryToolkit::SuspendedControl() const {
+    std::lock_guard lock(mutex_);
+    return suspended_;
+}
+
+int MemoryToolkit::ThreadsStarted() const {
+    std::lock_guard lock(mutex_);
+    return threadsStarted_;
+}
+
+CellColours MemoryToolkit::PaintedColours(const ControlRef& list, int row, int column) const {
+    const CellColourSource* source;
+    CellColours plain;
+    {
+        std::lock_guard lock(mutex_);
+        auto window = windows_.find(list.window);
+        source = window == windows_.end() ? nullptr : window->second.cellColours;
+        auto it = controls_.find(Key(list));
+        if (it != controls_.end()) plain = {it->second.textColour, it->second.textBackground};
+    }
+    if (source != nullptr) {
+        if (auto colours = source->ColoursOf(list, row, column)) return *colours;
+    }
+    return plain;
+}
+
+const CellColourSource* MemoryToolkit::HookedSource(const std::string& window) const {
+    std::lock_guard lock(mutex_);
+    auto it = windows_.find(window);
+    return it == windows_.end() ? nullptr : it->second.cellColours;
+}
+
+// --- Toolkit: windows ---
+
+void MemoryToolkit::LoadWindow(const std::string& window) {
+    std::lock_guard lock(mutex_);
+    WindowOf(window).loaded = true;
+    Record("LoadWindow " + window);
+}
+
+void MemoryToolkit::DestroyWindow(const std::string& window) {
+    std::lock_guard lock(mutex_);
+    WindowOf(window).loaded = false;
+    Record("DestroyWindow " + window);
+}
+
+void MemoryToolkit::BindHandler(const std::string& window, EventHandler* handler) {
+    std::lock_guard lock(mutex_);
+    WindowOf(window).handler = handler;
+}
+
+int MemoryToolkit::Left(const std::string& window) {
+    std::lock_guard lock(mutex_);
+    return WindowOf(window).left;
+}
+
+void MemoryToolkit::SetLeft(const std::string& window, int left) {
+    std::lock_guard lock(mutex_);
+    WindowOf(window).left = left;
+    Record("SetLeft " + window + " " + std::to_string(left));
+}
+
+int MemoryToolkit::Top(const std::string& window) {
+    std::lock_guard lock(mutex_);
+    return WindowOf(window).top;
+}
+
+void MemoryToolkit::SetTop(const std::string& window, int top) {
+    std::lock_guard lock(mutex_);
+    WindowOf(window).top = top;
+    Record("SetTop " + window + " " + std::to_string(top));
+}
+
+int MemoryToolkit::Width(const std::string& window) {
+    std::lock_guard lock(mutex_);
+    return WindowOf(window).width;
+}
+
+// --- Toolkit: properties ---
+
+Text MemoryToolkit::GetText(const ControlRef& control) {
+    std::lock_guard lock(mutex_);
+    return StateOf(control).text;
+}
+
+void MemoryToolkit::SetText(const ControlRef& control, const Text& text) {
+    std::lock_guard lock(mutex_);
+    StateOf(control).text = text;
+    Record("SetText " + Key(control) + " " + text);
+}
+
+bool MemoryToolkit::Visible(const ControlRef& control) {
+    std::lock_guard lock(mutex_);
+    return StateOf(control).visible;
+}
+
+void MemoryToolkit::SetVisible(const ControlRef& control, bool visible) {
+    std::lock_guard lock(mutex_);
+    StateOf(control).visible = visible;
+    Record("SetVisible " + Key(control) + (visible ? " 1" : " 0"));
+}
+
+bool MemoryToolkit::Checked(const ControlRef& checkBox) {
+    std::lock_guard lock(mutex_);
+    return StateOf(checkBox).checked;
+}
+
+void MemoryToolkit::SetChecked(const ControlRef& checkBox, bool checked) {
+    std::lock_guard lock(mutex_);
+    StateOf(checkBox).checked = checked;
+    Record("SetChecked " + Key(checkBox) + (checked ? " 1" : " 0"));
+}
+
+int MemoryToolkit::CurrentIndex(const ControlRef& control) {
+    std::lock_guard lock(mutex_);
+    return StateOf(control).currentIndex;
+}
+
+void MemoryToolkit::SetCurrentIndex(const ControlRef& control, int index) {
+    std::lock_guard lock(mutex_);
+    StateOf(control).currentIndex = index;
+    Record("SetCurrentIndex " + Key(control) + " " + std::to_string(index));
+}
+
+int MemoryToolkit::TimerPeriod(const ControlRef& timer) {
+    std::lock_guard lock(mutex_);
+    return StateOf(timer).timerPeriod;
+}
+
+void MemoryToolkit::SetTimerPeriod(const ControlRef& timer, int milliseconds) {
+    std::lock_guard lock(mutex_);
+    StateOf(timer).timerPeriod = milliseconds > 0 ? milliseconds : 0;
+    Record("SetTimerPeriod " + Key(timer) + " " + std::to_string(milliseconds));
+}
+
+Colour MemoryToolkit::TextColour(const ControlRef& list) {
+    std::lock_guard lock(mutex_);
+    return StateOf(list).textColour;
+}
+
+void MemoryToolkit::SetTextColour(const ControlRef& list, Colour colour) {
+    std::lock_guard lock(mutex_);
+    StateOf(list).textColour = colour;
+    Record("SetTextColour " + Key(list) + " " + std::to_string(colour));
+}
+
+Colour MemoryToolkit::TextBackgroundColour(const ControlRef& list) {
+    std::lock_guard lock(mutex_);
+    return StateOf(list).textBackground;
+}
+
+void MemoryToolkit::SetTextBackgroundColour(const ControlRef& list, Colour colour) {
+    std::lock_guard lock(mutex_);
+    StateOf(list).textBackground = colour;
+    Record("SetTextBackgroundColour " + Key(list) + " " + std::to_string(colour));
+}
+
+std::string MemoryToolkit::Address(const ControlRef& browser) {
+    std::lock_guard lock(mutex_);
+    return StateOf(browser).address;
+}
+
+void MemoryToolkit::SetAddress(const ControlRef& browser, const std::string& address) {
+    std::lock_guard lock(mutex_);
+    StateOf(browser).address = address;
+    Record("SetAddress " + Key(browser) + " " + address);
+}
+
+// --- Toolkit: list, tree, status bar ---
+
+int MemoryToolkit::InsertRow(const ControlRef& list) {
+    std::lock_guard lock(mutex_);
+    auto& rows = StateOf(list).rows;
+    rows.emplace_back();
+    Record("InsertRow " + Key(list) + " " + std::to_string(rows.size() - 1));
+    return static_cast<int>(rows.size()) - 1;
+}
+
+int MemoryToolkit::RowCount(const ControlRef& list) {
+    std::lock_guard lock(mutex_);
+    return static_cast<int>(StateOf(list).rows.size());
+}
+
+void MemoryToolkit::SetCellText(const ControlRef& list, int row, int column, const Text& text) {
+    std::lock_guard lock(mutex_);
+    Record("SetCellText " + Key(list) + " " + std::to_string(row) + " " +
+           std::to_string(column) + " " + text);
+    auto& rows = StateOf(list).rows;
+    if (row < 0 || row >= static_cast<int>(rows.size()) || column < 0) return;
+    auto& cells = rows[row];
+    if (column >= static_cast<int>(cells.size())) cells.resize(column + 1);
+    cells[column] = text;
+}
+
+Text MemoryToolkit::CellText(const ControlRef& list, int row, int column) {
+    std::lock_guard lock(mutex_);
+    const auto& rows = StateOf(list).rows;
+    if (row < 0 || row >= static_cast<int>(rows.size()) || column < 0) return {};
+    const auto& cells = rows[row];
+    return column < static_cast<int>(cells.size()) ? cells[column] : Text{};
+}
+
+void MemoryToolkit::DeleteAllRows(const ControlRef& list) {
+    std::lock_guard lock(mutex_);
+    auto& state = StateOf(list);
+    state.rows.clear();
+    state.currentIndex = -1;
+    Record("DeleteAllRows " + Key(list));
+}
+
+void MemoryToolkit::SetPlaceholderText(const ControlRef& list, const Text& text) {
+    std::lock_guard lock(mutex_);
+    StateOf(list).placeholder = text;
+    Record("SetPlaceholderText " + Key(list) + " " + text);
+}
+
+Text MemoryToolkit::TreeItemText(const ControlRef& tree, int index) {
+    std::lock_guard lock(mutex_);
+    const auto& items = StateOf(tree).treeItems;
+    return index >= 0 && index < static_cast<int>(items.size()) ? items[index].text : Text{};
+}
+
+int MemoryToolkit::TreeItemValue(const ControlRef& tree, int index) {
+    std::lock_guard lock(mutex_);
+    const auto& items = StateOf(tree).treeItems;
+    return index >= 0 && index < static_cast<int>(items.size()) ? items[index].value : 0;
+}
+
+void MemoryToolkit::SetStatusText(const ControlRef& statusBar, const Text& text) {
+    std::lock_guard lock(mutex_);
+    StateOf(statusBar).text = text;
+    Record("SetStatusText " + Key(statusBar) + " " + text);
+}
+
+// --- Toolkit: painting, menus, focus ---
+
+void MemoryToolkit::SuspendRedraw(const ControlRef& control) {
+    std::lock_guard lock(mutex_);
+    suspended_ = Key(control);
+    Record("SuspendRedraw " + Key(control));
+}
+
+void MemoryToolkit::ResumeRedraw(const ControlRef& control) {
+    std::lock_guard lock(mutex_);
+    if (suspended_ == Key(control)) suspended_.clear();
+    Record("ResumeRedraw " + Key(control));
+}
+
+void MemoryToolkit::HookCellColours(const std::string& window, const CellColourSource& source) {
+    std::lock_guard lock(mutex_);
+    WindowOf(window).cellColours = &source;
+    Record("HookCellColours " + window);
+}
+
+void MemoryToolkit::ShowPopupMenu(const std::string& window, const std::string& menu) {
+    std::lock_guard lock(mutex_);
+    Record("ShowPopupMenu " + window + " " + menu);
+}
+
+void MemoryToolkit::SetFocus(const ControlRef& control) {
+    std::lock_guard lock(mutex_);
+    Record("SetFocus " + Key(control));
+}
+
+void MemoryToolkit::ProcessPendingEvents() {}
+
+int MemoryToolkit::MessageBox(const Text& text, int flags, const Text& title,
+                              const std::string& owner) {
+    std::lock_guard lock(mutex_);
+    messageBoxes_.push_back({text, flags, title, owner});
+    Record("MessageBox " + text);
+    if (messageBoxAnswers_.empty()) return msgbox::kResultOk;
+    int answer = messageBoxAnswers_.front();
+    messageBoxAnswers_.pop_front();
+    return answer;
+}
+
+// --- Toolkit: system services ---
+
+bool MemoryToolkit::SetClipboardText(const Text& text) {
+    std::lock_guard lock(mutex_);
+    if (clipboardFails_) return false;
+    clipboard_ = text;
+    Record("SetClipboardText " + text);
+    return true;
+}
+
+void MemoryToolkit::OpenUrl(const std::string& url) {
+    std::lock_guard lock(mutex_);
+    openedUrls_.push_back(url);
+    Record("OpenUrl " + url);
+}
+
+bool MemoryToolkit::StartThread(std::function<void(std::stop_token)> routine) {
+    bool runInline;
+    {
+        std::lock_guard lock(mutex_);
+        ++threadsStarted_;
+        Record("StartThread");
+        runInline = runThreadsInline_;
+        if (!runInline) {
+            threads_.emplace_back(std::move(routine));
+            return true;
+        }
+    }
+    routine(std::stop_token{});
+    return true;
+}
+
+std::string MemoryToolkit::TempFolder() {
+    std::lock_guard lock(mutex_);
+    return tempFolder_;
+}
+
+bool MemoryToolkit::WriteFile(const std::string& path, const Bytes& bytes) {
+    std::lock_guard lock(mutex_);
+    if (path.empty()) return false;
+    files_[path] = bytes;
+    Record("WriteFile " + path);
+    return true;
+}
+
+void MemoryToolkit::SeedRandom() {
+    std::lock_guard lock(mutex_);
+    Record("SeedRandom");
+}
+
+int MemoryToolkit::Random(int low, int high) {
+    std::lock_guard lock(mutex_);
+    if (!queuedRandom_.empty()) {
+        int value = queuedRandom_.front();
+        queuedRandom_.pop_front();
+        return value;
+    }
+    std::minstd_rand generator(randomState_++);
+    return std::uniform_int_distribution<int>(low, high)(generator);
+}
+
+}  // namespace qelvora::testing

@@ -1,0 +1,163 @@
+#pragma once
+// An in-memory toolkit for tests: it keeps the state of every control it is asked about,
+// records each operation in a log, answers reads from that state, and lets a test raise
+// events and choose the answers of message boxes. Safe to call from several threads.
+
+#include <deque>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/toolkit.h"
+
+namespace qelvora::testing {
+
+struct MessageBoxCall {
+    Text text;
+    int flags;
+    Text title;
+    std::string owner;
+};
+
+class MemoryToolkit : public Toolkit {
+public:
+    MemoryToolkit();
+    ~MemoryToolkit() override;
+
+    // --- Test controls ---
+    // Raises an event at the handler bound to the source's window; returns its answer
+    // (true when no handler is bound).
+    bool Raise(EventKind kind, const ControlRef& source);
+    void AddTreeItem(const ControlRef& tree, const Text& text, int value);
+    void SetNextMessageBoxAnswer(int answer);  // queued; kResultOk when the queue is empty
+    void SetClipboardFails(bool fails);
+    // By default started threads run at once on the calling thread, so tests stay
+    // deterministic; with false they run on real threads, joined by JoinThreads().
+    void SetRunThreadsInline(bool inlineThreads);
+    void JoinThreads();
+    void SetTempFolder(const std::string& folder);
+    void QueueRandom(int value);  // answered before the generator's own numbers
+
+    // --- Inspection ---
+    std::vector<std::string> Log() const;  // "Operation window/control args..."
+    void ClearLog();
+    std::vector<std::vector<Text>> Rows(const ControlRef& list) const;
+    Text StatusText(const ControlRef& statusBar) const;
+    Text PlaceholderText(const ControlRef& list) const;
+    std::optional<Text> Clipboard() const;
+    std::vector<std::string> OpenedUrls() const;
+    std::vector<MessageBoxCall> MessageBoxes() const;
+    std::map<std::string, Bytes> WrittenFiles() const;
+    bool IsLoaded(const std::string& window) const;
+    std::string SuspendedControl() const;  // "window/control", empty when none
+    int ThreadsStarted() const;
+    // The colours a cell is painted with: the hooked source's answer for the list's window,
+    // or the list's plain colours when no hook answers.
+    CellColours PaintedColours(const ControlRef& list, int row, int column) const;
+    const CellColourSource* HookedSource(const std::string& window) const;
+
+    // --- Toolkit ---
+    void LoadWindow(const std::string& window) override;
+    void DestroyWindow(const std::string& window) override;
+    void BindHandler(const std::string& window, EventHandler* handler) override;
+    int Left(const std::string& window) override;
+    void SetLeft(const std::string& window, int left) override;
+    int Top(const std::string& window) override;
+    void SetTop(const std::string& window, int top) override;
+    int Width(const std::string& window) override;
+    Text GetText(const ControlRef& control) override;
+    void SetText(const ControlRef& control, const Text& text) override;
+    bool Visible(const ControlRef& control) override;
+    void SetVisible(const ControlRef& control, bool visible) override;
+    bool Checked(const ControlRef& checkBox) override;
+    void SetChecked(const ControlRef& checkBox, bool checked) override;
+    int CurrentIndex(const ControlRef& control) override;
+    void SetCurrentIndex(const ControlRef& control, int index) override;
+    int TimerPeriod(const ControlRef& timer) override;
+    void SetTimerPeriod(const ControlRef& timer, int milliseconds) override;
+    Colour TextColour(const ControlRef& list) override;
+    void SetTextColour(const ControlRef& list, Colour colour) override;
+    Colour TextBackgroundColour(const ControlRef& list) override;
+    void SetTextBackgroundColour(const ControlRef& list, Colour colour) override;
+    std::string Address(const ControlRef& browser) override;
+    void SetAddress(const ControlRef& browser, const std::string& address) override;
+    int InsertRow(const ControlRef& list) override;
+    int RowCount(const ControlRef& list) override;
+    void SetCellText(const ControlRef& list, int row, int column, const Text& text) override;
+    Text CellText(const ControlRef& list, int row, int column) override;
+    void DeleteAllRows(const ControlRef& list) override;
+    void SetPlaceholderText(const ControlRef& list, const Text& text) override;
+    Text TreeItemText(const ControlRef& tree, int index) override;
+    int TreeItemValue(const ControlRef& tree, int index) override;
+    void SetStatusText(const ControlRef& statusBar, const Text& text) override;
+    void SuspendRedraw(const ControlRef& control) override;
+    void ResumeRedraw(const ControlRef& control) override;
+    void HookCellColours(const std::string& window, const CellColourSource& source) override;
+    void ShowPopupMenu(const std::string& window, const std::string& menu) override;
+    void SetFocus(const ControlRef& control) override;
+    void ProcessPendingEvents() override;
+    int MessageBox(const Text& text, int flags, const Text& title,
+                   const std::string& owner) override;
+    bool SetClipboardText(const Text& text) override;
+    void OpenUrl(const std::string& url) override;
+    bool StartThread(std::function<void(std::stop_token)> routine) override;
+    std::string TempFolder() override;
+    bool WriteFile(const std::string& path, const Bytes& bytes) override;
+    void SeedRandom() override;
+    int Random(int low, int high) override;
+
+private:
+    struct TreeItem {
+        Text text;
+        int value;
+    };
+    struct ControlState {
+        Text text;
+        bool visible = true;
+        bool checked = false;
+        int currentIndex = -1;
+        int timerPeriod = 0;
+        Colour textColour = kBlack;
+        Colour textBackground = kWhite;
+        std::string address;
+        Text placeholder;
+        std::vector<std::vector<Text>> rows;
+        std::vector<TreeItem> treeItems;
+    };
+    struct WindowState {
+        bool loaded = false;
+        int left = 0;
+        int top = 0;
+        int width = 0;
+        EventHandler* handler = nullptr;
+        const CellColourSource* cellColours = nullptr;
+    };
+
+    static std::string Key(const ControlRef& ref);
+    ControlState& StateOf(const ControlRef& ref);  // caller holds mutex_
+    WindowState& WindowOf(const std::string& window);
+    void Record(std::string entry);
+
+    mutable std::recursive_mutex mutex_;
+    std::map<std::string, ControlState> controls_;
+    std::map<std::string, WindowState> windows_;
+    std::vector<std::string> log_;
+    std::deque<int> messageBoxAnswers_;
+    std::vector<MessageBoxCall> messageBoxes_;
+    std::optional<Text> clipboard_;
+    bool clipboardFails_ = false;
+    std::vector<std::string> openedUrls_;
+    bool runThreadsInline_ = true;
+    std::vector<std::jthread> threads_;
+    int threadsStarted_ = 0;
+    std::string tempFolder_ = "/tmp/";
+    std::map<std::string, Bytes> files_;
+    std::deque<int> queuedRandom_;
+    unsigned randomState_ = 1;
+    std::string suspended_;
+};
+
+}  // namespace qelvora::testing
