@@ -107,7 +107,7 @@ public:
     // A window's caption, an edit box's or a label's text.
     virtual Text GetText(const ControlRef& control) = 0;
     virtual void SetText(const ControlRef& control, const Text& text) = 0;
-    // Hiding a window keeps it alive; hiding and showing a list repaints it completely.
+    // Hiding a window keeps it alive.
     virtual bool Visible(const ControlRef& control) = 0;
     virtual void SetVisible(const ControlRef& control, bool visible) = 0;
     virtual bool Checked(const ControlRef& checkBox) = 0;
@@ -145,6 +145,8 @@ public:
     virtual void SetStatusText(const ControlRef& statusBar, const Text& text) = 0;
 
     // --- Painting, menus, focus ---
+    // Repaints the whole control (unless its redraw is suspended).
+    virtual void Repaint(const ControlRef& control) = 0;
     // One suspended control at a time; resuming repaints.
     virtual void SuspendRedraw(const ControlRef& control) = 0;
     virtual void ResumeRedraw(const ControlRef& control) = 0;
@@ -160,6 +162,11 @@ public:
     // Called off the window thread it blocks only the caller, never the windows.
     virtual int MessageBox(const Text& text, int flags, const Text& title,
                            const std::string& owner) = 0;
+
+    // Runs work on the window thread and returns when it is done (at once when called there).
+    // Nothing else happens on the window thread meanwhile, so a check and the writes that
+    // depend on it are atomic with respect to the event handlers.
+    virtual void RunOnWindowThread(const std::function<void()>& work) = 0;
 
     // --- System services ---
     virtual bool SetClipboardText(const Text& text) = 0;

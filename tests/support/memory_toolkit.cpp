@@ -364,6 +364,11 @@ void MemoryToolkit::SetStatusText(const ControlRef& statusBar, const Text& text)
 
 // --- Toolkit: painting, menus, focus ---
 
+void MemoryToolkit::Repaint(const ControlRef& control) {
+    std::lock_guard lock(mutex_);
+    Record("Repaint " + Key(control));
+}
+
 void MemoryToolkit::SuspendRedraw(const ControlRef& control) {
     std::lock_guard lock(mutex_);
     suspended_ = Key(control);
@@ -403,6 +408,13 @@ int MemoryToolkit::MessageBox(const Text& text, int flags, const Text& title,
     int answer = messageBoxAnswers_.front();
     messageBoxAnswers_.pop_front();
     return answer;
+}
+
+void MemoryToolkit::RunOnWindowThread(const std::function<void()>& work) {
+    // Holding the toolkit's lock stands in for the window thread: no other caller's
+    // operation can interleave with the work.
+    std::lock_guard lock(mutex_);
+    work();
 }
 
 // --- Toolkit: system services ---

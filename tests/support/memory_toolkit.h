@@ -93,6 +93,7 @@ public:
     Text TreeItemText(const ControlRef& tree, int index) override;
     int TreeItemValue(const ControlRef& tree, int index) override;
     void SetStatusText(const ControlRef& statusBar, const Text& text) override;
+    void Repaint(const ControlRef& control) override;
     void SuspendRedraw(const ControlRef& control) override;
     void ResumeRedraw(const ControlRef& control) override;
     void HookCellColours(const std::string& window, const CellColourSource& source) override;
@@ -101,6 +102,7 @@ public:
     void ProcessPendingEvents() override;
     int MessageBox(const Text& text, int flags, const Text& title,
                    const std::string& owner) override;
+    void RunOnWindowThread(const std::function<void()>& work) override;
     bool SetClipboardText(const Text& text) override;
     void OpenUrl(const std::string& url) override;
     bool StartThread(std::function<void(std::stop_token)> routine) override;
