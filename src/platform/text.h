@@ -29,12 +29,15 @@ extern const std::string_view kQuoteMarker;
 int Length(std::string_view text);
 // Case-sensitive: code-page order character by character; otherwise ASCII letters fold.
 int Compare(std::string_view a, std::string_view b, bool caseSensitive);
+// Equal when ASCII letters are folded; every other byte must match exactly.
+bool EqualIgnoreCase(std::string_view a, std::string_view b);
 
 // Position of the first occurrence beginning at or after start (0 or 1: the beginning).
 // An empty part gives 1 when the text from start on is not empty, else -1.
 int Find(std::string_view text, std::string_view part, int start = 0, bool ignoreCase = false);
 // Position of the last occurrence; with start s only occurrences lying wholly within the
-// first s-1 bytes count; start 0 means the whole text.
+// first s-1 bytes count; start 0 means the whole text. An empty part gives 1 when that
+// stretch of text is not empty, else -1.
 int FindLast(std::string_view text, std::string_view part, int start = 0,
              bool ignoreCase = false);
 
@@ -59,11 +62,13 @@ Text RemoveSpaces(std::string_view text);
 // A to Z become a to z; nothing else changes.
 Text ToLower(std::string_view text);
 // Full-width ASCII forms and the full-width space become one-byte forms first; then
-// leading white space, an optional sign and the leading digits give the value.
+// leading white space, an optional sign and the leading digits give the value. A value
+// beyond the 64-bit range gives the nearest end of the range.
 std::int64_t ToInteger(std::string_view text);
 // Integers in plain decimal; fractions with up to 13 significant digits, no trailing zeros.
 Text NumberToText(double number);
-// The one character of that code (a two-byte code gives its two bytes); 0 gives empty.
+// The one character of that code (a two-byte code gives its two bytes); 0 gives empty, and
+// so does a code outside 1..0xFFFF or one whose second byte would be NUL.
 Text Character(int code);
 // n spaces; empty for n below 1.
 Text Blank(int n);

@@ -78,6 +78,8 @@ inline constexpr int kResultNo = 6;
 struct CellColours {
     Colour text = kBlack;
     Colour background = kWhite;
+
+    bool operator==(const CellColours&) const = default;
 };
 
 // The per-cell colour lookup the toolkit consults whenever it paints a list cell.

@@ -1,0 +1,85 @@
+#pragma once
+// HotListWindow's event handling: creation, the auto-refresh switch and the refresh timer's
+// period, the hot-word actions that stay inside this window (copy, Baidu and Weibo search),
+// the pop-up menu and the confirmation before closing. Other features attach their routines
+// to this window's events through the Attach* slots; an empty slot does nothing.
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/text.h"
+#include "platform/toolkit.h"
+
+namespace qelvora {
+
+class HotListWindow : public EventHandler {
+public:
+    using Routine = std::function<void()>;
+
+    explicit HotListWindow(Toolkit& ui);
+
+    // Dispatches by event kind and control name (hot_list_controls.h). For CloseRequest the
+    // result says whether the close may go ahead.
+    bool Handle(const Event& event) override;
+
+    // --- Routines other features attach to this window's events ---
+    // Step 2 of the window-created routine, after the left position was halved
+    // (loading SpeedReadWindow).
+    void AttachCreatedStep2(Routine routine);
+    // Every window move, and once right after the window-created routine.
+    void AttachMoved(Routine routine);
+    // Double-click on 树型框1 (board selection).
+    void AttachBoardDoubleClick(Routine routine);
+    // Every elapsed period of 时钟1 (timer refresh).
+    void AttachTimerTick(Routine routine);
+    // Hot-word double-click while 组合框1 is on entry 3 (直接阅读).
+    void AttachSpeedReadAction(Routine routine);
+    // The close was confirmed with Yes; runs before the window closes.
+    void AttachCloseConfirmed(Routine routine);
+
+    // --- The window's own routines ---
+    void OnCreated();
+    // Sets 时钟1 from 选择框1 and 编辑框1.
+    void ApplyAutoRefresh();
+    // Rewrites 编辑框1 in its canonical form when it loses the focus.
+    void NormaliseInterval();
+    // Runs the action chosen in 组合框1 on the current hot word.
+    void HotWordAction();
+    void ShowMenu();
+    void CopyHotWord();
+    void SearchBaidu();
+    void SearchWeibo();
+    // Asks the user; true when the close may go ahead.
+    bool ConfirmClose();
+
+    // Column 1 of the list's current row; empty with no current row.
+    Text CurrentHotWord();
+
+    // --- Rules of the window, free of the toolkit ---
+    // checked: ToInteger(interval) minutes in milliseconds, truncated toward zero and held
+    // within the 32-bit range (a longer interval runs at the longest period there is);
+    // unchecked: 0.
+    static int RefreshPeriod(bool checked, std::string_view interval);
+    // The interval box's canonical form: leading digits with an optional sign read as a
+    // 64-bit whole number (no digits: 0), clamped to the 32-bit range, in plain decimal,
+    // except that 0 is the empty text.
+    static Text CanonicalInterval(std::string_view text);
+    // The Baidu web-search and Weibo search addresses for a hot word (local text); the word
+    // is percent-encoded as UTF-8 so that no character of it can change the address.
+    static std::string BaiduSearchAddress(std::string_view hotWord);
+    static std::string WeiboSearchAddress(std::string_view hotWord);
+
+private:
+    static void Run(const Routine& routine);
+
+    Toolkit& ui_;
+    Routine createdStep2_;
+    Routine moved_;
+    Routine boardDoubleClick_;
+    Routine timerTick_;
+    Routine speedReadAction_;
+    Routine closeConfirmed_;
+};
+
+}  // namespace qelvora

@@ -1,0 +1,48 @@
+#pragma once
+// Program start and end: the composition root that main() drives. It owns what lives for
+// the whole run (the cell colour registry and HotListWindow's handler) and is where the
+// features attach their routines to the window's events before Start().
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "app/hot_list_window.h"
+#include "listcolour/cell_colour_registry.h"
+#include "platform/toolkit.h"
+
+namespace qelvora {
+
+class Program {
+public:
+    explicit Program(Toolkit& ui);
+    // Runs End() if it has not run yet.
+    ~Program();
+
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    // Binds HotListWindow's handler and loads the window; the toolkit then raises Created,
+    // Moved once, and shows the window. The caller runs the message loop afterwards.
+    void Start();
+    // The program-end routine: runs the routines features registered with AtEnd (latest
+    // first) and releases the colour registry's records. Runs once; later calls do nothing.
+    void End();
+
+    // A routine the program-end routine runs, for state a feature keeps for the whole run.
+    void AtEnd(std::function<void()> routine);
+
+    Toolkit& Ui() { return ui_; }
+    CellColourRegistry& Colours() { return *colours_; }
+    HotListWindow& Window() { return *window_; }
+
+private:
+    Toolkit& ui_;
+    // Created first: workers started by the window register colours into it.
+    std::unique_ptr<CellColourRegistry> colours_;
+    std::unique_ptr<HotListWindow> window_;
+    std::vector<std::function<void()>> endRoutines_;
+    bool ended_ = false;
+};
+
+}  // namespace qelvora

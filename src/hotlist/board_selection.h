@@ -1,0 +1,49 @@
+#pragma once
+// Board selection and timer refresh: the two routines of HotListWindow that start the fetch
+// of a board page. Both run on the window thread; each empties the hot-word list, points
+// CurrentBoardUrl at the board of the tree's current item, sets the caption and starts a
+// HotListWorker, which supersedes any fetch still in flight.
+
+#include <memory>
+#include <string>
+
+#include "hotlist/fetch_sequence.h"
+#include "listcolour/cell_colour_registry.h"
+#include "platform/text.h"
+#include "platform/toolkit.h"
+
+namespace qelvora {
+
+class BoardSelection {
+public:
+    // boardBase: scheme, host and port of the board pages, without a trailing slash.
+    BoardSelection(Toolkit& ui, CellColourRegistry& colours, std::string boardBase);
+    // Program end: the fetch in flight is cancelled and will write nothing more.
+    ~BoardSelection();
+
+    BoardSelection(const BoardSelection&) = delete;
+    BoardSelection& operator=(const BoardSelection&) = delete;
+
+    // Double-click on 树型框1: fetches the current board, caption "Qelvora-Drimmet  —  ".
+    void SelectBoard();
+    // Elapsed period of 时钟1: fetches the current board, caption "Qelvora  —  ". The tree
+    // is read afresh, so it fetches whatever board is selected now.
+    void RefreshBoard();
+
+    // The address the newest fetch asked for; empty before the first one.
+    const Text& CurrentBoardUrl() const { return currentBoardUrl_; }
+    // The address of a board: board base, path "/buzz", key "b" in plain decimal.
+    static Text BoardUrl(const std::string& boardBase, int boardNumber);
+
+private:
+    void StartFetch(const Text& captionPrefix);
+
+    Toolkit& ui_;
+    CellColourRegistry& colours_;
+    std::string boardBase_;
+    Text currentBoardUrl_;
+    // Shared with the workers, which may outlive this object by a moment at program end.
+    std::shared_ptr<FetchSequence> fetches_ = std::make_shared<FetchSequence>();
+};
+
+}  // namespace qelvora

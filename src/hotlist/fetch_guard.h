@@ -1,0 +1,42 @@
+#pragma once
+// The only way a fetch writes into the hot-word list: each write runs on the window thread,
+// and only while the fetch is still the newest one and no stop was requested. Checking and
+// writing in one window-thread slot makes them atomic with respect to a new board selection,
+// which also runs there; the writes of a superseded fetch, colour registrations included,
+// are dropped.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <stop_token>
+
+#include "hotlist/fetch_sequence.h"
+#include "listcolour/cell_colour_registry.h"
+#include "platform/toolkit.h"
+
+namespace qelvora {
+
+class FetchGuard {
+public:
+    using Write = std::function<void(Toolkit& ui, CellColourRegistry& colours)>;
+
+    FetchGuard(Toolkit& ui, CellColourRegistry& colours,
+               std::shared_ptr<const FetchSequence> sequence, std::uint64_t generation,
+               std::stop_token stop);
+
+    // Runs write on the window thread unless the fetch was superseded or stopped; true when
+    // it ran.
+    bool Run(const Write& write);
+    bool Cancelled() const;
+    // For the transfer, so that superseding or ending the program cuts it short.
+    std::stop_token StopToken() const { return stop_; }
+
+private:
+    Toolkit& ui_;
+    CellColourRegistry& colours_;
+    std::shared_ptr<const FetchSequence> sequence_;
+    std::uint64_t generation_;
+    std::stop_token stop_;
+};
+
+}  // namespace qelvora

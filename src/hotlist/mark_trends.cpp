@@ -1,0 +1,60 @@
+#include "hotlist/mark_trends.h"
+
+#include <vector>
+
+#include "app/hot_list_controls.h"
+#include "platform/codepage.h"
+#include "regex/regex_object.h"
+
+namespace qelvora {
+
+std::optional<TrendMark> LookUpTrend(std::string_view trendWord) {
+    static const TrendMark kSteady{"-", kBlack};
+    static const TrendMark kRising{codepage::Utf8ToLocal("▲"), kRed};
+    static const TrendMark kFalling{codepage::Utf8ToLocal("▼"), kGreen};
+    if (trendWord == "fair") return kSteady;
+    if (trendWord == "rise") return kRising;
+    if (trendWord == "fall") return kFalling;
+    return std::nullopt;
+}
+
+int MarkTrends(const Text& page, FetchGuard& list) {
+    struct Trend {
+        Text searchIndex;
+        std::optional<TrendMark> mark;
+    };
+
+    RegexObject regex;
+    if (!regex.Create(kTrendPattern, page,
+                      {.CaseSensitive = false,
+                       .MultiLine = false,
+                       .GlobalMatch = true,
+                       .ReplaceQuoteMarker = true})) {
+        return 0;
+    }
+    const int count = regex.MatchCount();
+    if (count == 0) return 0;
+
+    std::vector<Trend> trends;
+    trends.reserve(count);
+    for (int i = 1; i <= count; ++i) {
+        trends.push_back({regex.SubMatchText(i, 2), LookUpTrend(regex.SubMatchText(i, 1))});
+    }
+
+    list.Run([&trends](Toolkit& ui, CellColourRegistry& colours) {
+        const ControlRef& hotWords = hotlist_ui::kList;
+        for (int r = 0; r < static_cast<int>(trends.size()); ++r) {
+            // A mark beyond the last row changes no cell; its colour is still registered.
+            ui.SetCellText(hotWords, r, 3, trends[r].searchIndex);
+            if (!trends[r].mark) continue;
+            ui.SetCellText(hotWords, r, 4, trends[r].mark->mark);
+            colours.SetCellColour(hotlist_ui::kWindow, hotWords, r, 4, trends[r].mark->colour, 0,
+                                  false);
+            ui.SuspendRedraw(hotWords);
+        }
+        ui.ResumeRedraw(hotWords);
+    });
+    return count;
+}
+
+}  // namespace qelvora

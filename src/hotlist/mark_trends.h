@@ -1,0 +1,30 @@
+#pragma once
+// MarkTrends: the second pass over a board page. Writes the search index (column 3) and the
+// trend mark (column 4) of 超级列表框1, pairing the page's i-th trend mark with row i-1, and
+// colours the mark: red for rising, green for falling, black for steady.
+
+#include <optional>
+#include <string_view>
+
+#include "hotlist/fetch_guard.h"
+#include "platform/text.h"
+#include "platform/toolkit.h"
+
+namespace qelvora {
+
+// Two groups: trend word, search index.
+inline constexpr std::string_view kTrendPattern = "<span class=\"icon-(.*?)\">(.*?)</span>";
+
+struct TrendMark {
+    Text mark;  // local text
+    Colour colour;
+};
+
+// "fair", "rise" and "fall", compared byte for byte (letter case counts); nullopt for any
+// other word.
+std::optional<TrendMark> LookUpTrend(std::string_view trendWord);
+
+// Returns the number of trend marks found in page; 0 when none.
+int MarkTrends(const Text& page, FetchGuard& list);
+
+}  // namespace qelvora

@@ -1,0 +1,274 @@
+#include "http/curl_exchange.h"
+
+#include <algorithm>
+#include <mutex>
+
+namespace qelvora {
+namespace {
+
+// libcurl adds these lines of its own unless a line of the same name is in the list; a
+// name with nothing after its colon removes the line and is not sent itself.
+constexpr const char* kRemovedDefaults[] = {"Accept:", "Content-Type:", "Expect:"};
+// Lines only for a proxy; the caller's own lines never go into a CONNECT request.
+constexpr const char* kRemovedProxyDefault = "Proxy-Connection:";
+constexpr long kMaxRedirects = 10;  // as many hops as WinHTTP follows
+
+bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
+    if (text.size() < prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        char a = text[i], b = prefix[i];
+        if (a >= 'A' && a <= 'Z') a = static_cast<char>(a - 'A' + 'a');
+        if (b >= 'A' && b <= 'Z') b = static_cast<char>(b - 'A' + 'a');
+        if (a != b) return false;
+    }
+    return true;
+}
+
+int StatusCodeOf(std::string_view statusLine) {
+    std::size_t blank = statusLine.find(' ');
+    if (blank == std::string_view::npos) return 0;
+    int code = 0;
+    for (std::size_t i = blank + 1; i < statusLine.size() && i < blank + 4; ++i) {
+        if (statusLine[i] < '0' || statusLine[i] > '9') return 0;
+        code = code * 10 + (statusLine[i] - '0');
+    }
+    return code;
+}
+
+// The codes libcurl follows when the response names a Location.
+bool IsFollowedRedirect(int code) {
+    return code == 300 || code == 301 || code == 302 || code == 303 || code == 307 ||
+           code == 308;
+}
+
+bool IsBlankLine(std::string_view line) { return line == "\r\n" || line == "\n"; }
+
+}  // namespace
+
+bool CurlAvailable() {
+    static std::once_flag once;
+    static bool available = false;
+    std::call_once(once, [] {
+        available = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+        if (available) {
+            const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
+            bool hasHttp = false;
+            for (const char* const* protocol = info->protocols; *protocol; ++protocol) {
+                if (std::string_view(*protocol) == "http") hasHttp = true;
+            }
+            available = hasHttp;
+        }
+    });
+    return available;
+}
+
+CurlExchange::CurlExchange() {
+    easy_ = curl_easy_init();
+    if (easy_ == nullptr) return;
+    bool ok =
+        curl_easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
+        curl_easy_setopt(easy_, CURLOPT_HEADERFUNCTION, &CurlExchange::OnHeader) == CURLE_OK &&
+        curl_easy_setopt(easy_, CURLOPT_HEADERDATA, this) == CURLE_OK &&
+        curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &CurlExchange::OnBody) == CURLE_OK &&
+        curl_easy_setopt(easy_, CURLOPT_WRITEDATA, this) == CURLE_OK &&
+        curl_easy_setopt(easy_, CURLOPT_XFERINFOFUNCTION, &CurlExchange::OnProgress) ==
+            CURLE_OK &&
+        curl_easy_setopt(easy_, CURLOPT_XFERINFODATA, this) == CURLE_OK &&
+        curl_easy_setopt(easy_, CURLOPT_NOPROGRESS, 0L) == CURLE_OK &&
+        curl_easy_setopt(easy_, CURLOPT_PREREQFUNCTION, &CurlExchange::OnRequestReady) ==
+            CURLE_OK &&
+        curl_easy_setopt(easy_, CURLOPT_PREREQDATA, this) == CURLE_OK &&
+        curl_easy_setopt(easy_, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1) == CURLE_OK &&
+        curl_easy_setopt(easy_, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK &&
+        curl_easy_setopt(easy_, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK &&
+        curl_easy_setopt(easy_, CURLOPT_MAXREDIRS, kMaxRedirects) == CURLE_OK &&
+        // The proxy's answer to CONNECT is not part of the response.
+        curl_easy_setopt(easy_, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L) == CURLE_OK &&
+        // The body is taken as received.
+        curl_easy_setopt(easy_, CURLOPT_HTTP_CONTENT_DECODING, 0L) == CURLE_OK &&
+        // The target was escaped already and goes out as it stands.
+        curl_easy_setopt(easy_, CURLOPT_PATH_AS_IS, 1L) == CURLE_OK &&
+        // No proxy unless the caller names one: the environment's proxy settings do not
+        // apply.
+        curl_easy_setopt(easy_, CURLOPT_PROXY, "") == CURLE_OK &&
+        (proxyHeaderList_ = curl_slist_append(nullptr, kRemovedProxyDefault)) != nullptr &&
+        curl_easy_setopt(easy_, CURLOPT_PROXYHEADER, proxyHeaderList_) == CURLE_OK;
+    if (!ok) {
+        curl_easy_cleanup(easy_);
+        easy_ = nullptr;
+    }
+}
+
+CurlExchange::~CurlExchange() {
+    if (easy_ != nullptr) curl_easy_cleanup(easy_);
+    curl_slist_free_all(headerList_);
+    curl_slist_free_all(proxyHeaderList_);
+}
+
+bool CurlExchange::SetHeaderLines(const std::vector<std::string>& lines) {
+    curl_slist* list = nullptr;
+    auto append = [&list](const char* line) {
+        curl_slist* longer = curl_slist_append(list, line);
+        if (longer == nullptr) return false;
+        list = longer;
+        return true;
+    };
+    bool ok = true;
+    for (const std::string& line : lines) ok = ok && append(line.c_str());
+    for (const char* removed : kRemovedDefaults) ok = ok && append(removed);
+    if (!ok) {
+        curl_slist_free_all(list);
+        return false;
+    }
+    curl_slist_free_all(headerList_);
+    headerList_ = list;
+    return curl_easy_setopt(easy_, CURLOPT_HTTPHEADER, headerList_) == CURLE_OK;
+}
+
+bool CurlExchange::SetMethod(const std::string& word, std::string body, bool sendBody) {
+    requestBody_ = std::move(body);
+    bool withBody = sendBody && (!requestBody_.empty() || word == "POST");
+    auto setBody = [this] {
+        return curl_easy_setopt(easy_, CURLOPT_POSTFIELDS, requestBody_.data()) == CURLE_OK &&
+               curl_easy_setopt(easy_, CURLOPT_POSTFIELDSIZE_LARGE,
+                                static_cast<curl_off_t>(requestBody_.size())) == CURLE_OK;
+    };
+    if (word == "POST") return setBody();
+    if (word == "HEAD") {
+        // No body is read for HEAD; the request body, if any, still goes out.
+        if (curl_easy_setopt(easy_, CURLOPT_NOBODY, 1L) != CURLE_OK) return false;
+        if (!withBody) return true;
+        return setBody() && curl_easy_setopt(easy_, CURLOPT_CUSTOMREQUEST, "HEAD") == CURLE_OK;
+    }
+    if (word == "GET" && !withBody) return curl_easy_setopt(easy_, CURLOPT_HTTPGET, 1L) == CURLE_OK;
+    if (withBody && !setBody()) return false;
+    return curl_easy_setopt(easy_, CURLOPT_CUSTOMREQUEST, word.c_str()) == CURLE_OK;
+}
+
+bool CurlExchange::SetFollowRedirects(bool follow) {
+    followRedirects_ = follow;
+    return curl_easy_setopt(easy_, CURLOPT_FOLLOWLOCATION, follow ? 1L : 0L) == CURLE_OK;
+}
+
+ExchangeOutcome CurlExchange::Perform(std::chrono::milliseconds idleLimit, std::stop_token stop) {
+    ExchangeOutcome outcome;
+    CURLM* multi = curl_multi_init();
+    if (multi == nullptr || curl_multi_add_handle(multi, easy_) != CURLM_OK) {
+        if (multi != nullptr) curl_multi_cleanup(multi);
+        outcome.code = CURLE_FAILED_INIT;
+        return outcome;
+    }
+    NoteActivity();
+    {
+        // Wakes the wait below at once, so a stop never waits for the network.
+        std::stop_callback wake(stop, [this, multi] {
+            cancelled_ = true;
+            curl_multi_wakeup(multi);
+        });
+        for (;;) {
+            int running = 0;
+            if (curl_multi_perform(multi, &running) != CURLM_OK) {
+                outcome.code = CURLE_FAILED_INIT;
+                break;
+            }
+            bool done = false;
+            int queued = 0;
+            while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+                if (message->msg == CURLMSG_DONE) {
+                    outcome.code = message->data.result;
+                    done = true;
+                }
+            }
+            if (done || running == 0) break;
+            if (cancelled_) {
+                outcome.code = CURLE_ABORTED_BY_CALLBACK;
+                break;
+            }
+            auto wait = std::chrono::milliseconds(1000);
+            // Name resolution and connecting have libcurl's connect time-out; after that a
+            // connection that moves no byte for the time-out ends the exchange.
+            if (stage_ != ExchangeStage::Connecting) {
+                auto quiet = std::chrono::steady_clock::now() - lastActivity_;
+                if (quiet >= idleLimit) {
+                    outcome.code = CURLE_OPERATION_TIMEDOUT;
+                    break;
+                }
+                auto left = std::chrono::ceil<std::chrono::milliseconds>(idleLimit - quiet);
+                wait = std::min(wait, left);
+            }
+            if (curl_multi_poll(multi, nullptr, 0, static_cast<int>(wait.count()), nullptr) !=
+                CURLM_OK) {
+                outcome.code = CURLE_FAILED_INIT;
+                break;
+            }
+        }
+    }
+    curl_multi_remove_handle(multi, easy_);
+    curl_multi_cleanup(multi);
+    outcome.cancelled = cancelled_ || outcome.code == CURLE_ABORTED_BY_CALLBACK;
+    outcome.stage = stage_;
+    return outcome;
+}
+
+size_t CurlExchange::OnHeader(char* data, size_t size, size_t count, void* self) {
+    auto* exchange = static_cast<CurlExchange*>(self);
+    exchange->HeaderLine(std::string_view(data, size * count));
+    exchange->NoteActivity();
+    return size * count;
+}
+
+void CurlExchange::HeaderLine(std::string_view line) {
+    // Each status line starts a new response (an interim 1xx, or the next hop of a
+    // redirect), so what is kept at the end belongs to the final response only.
+    if (!inResponseHead_ && line.starts_with("HTTP/")) {
+        headerBlock_.assign(line);
+        body_.clear();
+        inResponseHead_ = true;
+        headerComplete_ = false;
+        hasLocation_ = false;
+        statusCode_ = StatusCodeOf(line);
+        stage_ = ExchangeStage::AwaitingResponse;
+        return;
+    }
+    if (!inResponseHead_) return;  // trailers after a chunked body
+    headerBlock_.append(line);
+    if (IsBlankLine(line)) {
+        inResponseHead_ = false;
+        headerComplete_ = true;
+        bool interim = statusCode_ >= 100 && statusCode_ < 200;
+        bool followed = followRedirects_ && hasLocation_ && IsFollowedRedirect(statusCode_);
+        stage_ = interim    ? ExchangeStage::AwaitingResponse
+                 : followed ? ExchangeStage::Connecting
+                            : ExchangeStage::ReadingBody;
+        return;
+    }
+    if (StartsWithIgnoringCase(line, "Location:")) hasLocation_ = true;
+}
+
+size_t CurlExchange::OnBody(char* data, size_t size, size_t count, void* self) {
+    auto* exchange = static_cast<CurlExchange*>(self);
+    exchange->body_.append(data, size * count);
+    exchange->NoteActivity();
+    return size * count;
+}
+
+int CurlExchange::OnProgress(void* self, curl_off_t, curl_off_t downloaded, curl_off_t,
+                             curl_off_t uploaded) {
+    auto* exchange = static_cast<CurlExchange*>(self);
+    if (exchange->cancelled_) return 1;
+    if (downloaded != exchange->lastDownloaded_ || uploaded != exchange->lastUploaded_) {
+        exchange->lastDownloaded_ = downloaded;
+        exchange->lastUploaded_ = uploaded;
+        exchange->NoteActivity();
+    }
+    return 0;
+}
+
+int CurlExchange::OnRequestReady(void* self, char*, char*, int, int) {
+    auto* exchange = static_cast<CurlExchange*>(self);
+    exchange->stage_ = ExchangeStage::AwaitingResponse;
+    exchange->NoteActivity();
+    return CURL_PREREQFUNC_OK;
+}
+
+}  // namespace qelvora

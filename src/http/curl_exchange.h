@@ -1,0 +1,96 @@
+#pragma once
+// One HTTP exchange on a libcurl easy handle of its own: the settings both request routines
+// share, the raw header block of the final response, the body, a time-out for a connection
+// that goes quiet, and cancellation through a stop token. Used by HttpRequest and
+// RawHttpRequest only.
+
+#include <curl/curl.h>
+
+#include <atomic>
+#include <chrono>
+#include <stop_token>
+#include <string>
+#include <vector>
+
+namespace qelvora {
+
+// Initialises libcurl once for the whole program, from whichever thread comes first; false
+// when it cannot be used.
+bool CurlAvailable();
+
+// Where an exchange stood when it ended, which decides the failure it reports.
+enum class ExchangeStage {
+    Connecting,        // resolving, connecting, TLS, or between two hops of a redirect
+    AwaitingResponse,  // the request is being sent or the response head is being read
+    ReadingBody,       // the final response head is complete
+};
+
+struct ExchangeOutcome {
+    CURLcode code = CURLE_OK;
+    ExchangeStage stage = ExchangeStage::Connecting;
+    bool cancelled = false;
+
+    bool Succeeded() const { return code == CURLE_OK; }
+};
+
+class CurlExchange {
+public:
+    CurlExchange();
+    ~CurlExchange();
+    CurlExchange(const CurlExchange&) = delete;
+    CurlExchange& operator=(const CurlExchange&) = delete;
+
+    bool Valid() const { return easy_ != nullptr; }
+    CURL* Easy() const { return easy_; }
+
+    // Sends exactly these header lines, in this order, besides what HTTP itself needs (Host,
+    // Content-Length, credentials): libcurl's own Accept, Content-Type, Expect and
+    // Proxy-Connection lines are removed. False when libcurl refuses the list.
+    bool SetHeaderLines(const std::vector<std::string>& lines);
+    // The body sent with the request, whatever the method. Method words other than GET and
+    // POST go through SetMethod.
+    bool SetMethod(const std::string& word, std::string body, bool sendBody);
+    // Redirects followed (up to 10 hops) or not.
+    bool SetFollowRedirects(bool follow);
+
+    // Runs the exchange. After a connection stands, it ends when no byte has moved for
+    // idleLimit, or at once when stop is requested.
+    ExchangeOutcome Perform(std::chrono::milliseconds idleLimit, std::stop_token stop);
+
+    // The final response's status line and header lines as received, each with its line
+    // break, and the blank line that ends them; empty when no response head arrived.
+    const std::string& HeaderBlock() const { return headerBlock_; }
+    bool HeaderBlockComplete() const { return headerComplete_; }
+    std::string& Body() { return body_; }
+
+private:
+    static size_t OnHeader(char* data, size_t size, size_t count, void* self);
+    static size_t OnBody(char* data, size_t size, size_t count, void* self);
+    static int OnProgress(void* self, curl_off_t downloadTotal, curl_off_t downloaded,
+                          curl_off_t uploadTotal, curl_off_t uploaded);
+    static int OnRequestReady(void* self, char* remoteIp, char* localIp, int remotePort,
+                              int localPort);
+    void HeaderLine(std::string_view line);
+    void NoteActivity() { lastActivity_ = std::chrono::steady_clock::now(); }
+
+    CURL* easy_ = nullptr;
+    curl_slist* headerList_ = nullptr;
+    curl_slist* proxyHeaderList_ = nullptr;
+    std::string requestBody_;
+    bool followRedirects_ = true;
+
+    std::string headerBlock_;
+    bool headerComplete_ = false;
+    bool inResponseHead_ = false;
+    int statusCode_ = 0;
+    bool hasLocation_ = false;
+    std::string body_;
+    ExchangeStage stage_ = ExchangeStage::Connecting;
+
+    std::chrono::steady_clock::time_point lastActivity_;
+    curl_off_t lastDownloaded_ = 0;
+    curl_off_t lastUploaded_ = 0;
+    std::atomic<bool> cancelled_{false};
+};
+
+}  // namespace qelvora

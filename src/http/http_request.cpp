@@ -1,0 +1,153 @@
+#include "http/http_request.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "http/cookie_text.h"
+#include "http/curl_exchange.h"
+#include "http/http_failure.h"
+#include "http/request_address.h"
+#include "http/request_headers.h"
+#include "http/response_decoding.h"
+#include "http/response_headers.h"
+#include "platform/codepage.h"
+
+namespace qelvora {
+namespace {
+
+Text Fail(const HttpOptions& options, HttpFailure failure) {
+    if (options.StatusText != nullptr) *options.StatusText = HttpFailureText(failure);
+    return {};
+}
+
+// The block's lines as libcurl takes them. A line without a name, or with a line break of
+// its own that would smuggle in a further header, makes the whole block unusable.
+std::optional<std::vector<std::string>> HeaderLinesOf(const Text& block) {
+    std::vector<std::string> lines;
+    for (const Text& line : text::Split(block, "\r\n")) {
+        if (line.empty()) continue;
+        std::size_t colon = line.find(':');
+        if (colon == std::string::npos || colon == 0) return std::nullopt;
+        if (line.find_first_of("\r\n") != std::string::npos) return std::nullopt;
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// A proxy given as host:port is an HTTP proxy for both schemes (an https address goes
+// through it in a CONNECT tunnel).
+std::string ProxyAddress(const Text& proxy) {
+    std::string utf8 = codepage::LocalToUtf8(proxy);
+    return utf8.find("://") == std::string::npos ? "http://" + utf8 : utf8;
+}
+
+bool SetCredentials(CURL* easy, const Text& user, const Text& password, bool forProxy) {
+    if (user.empty() || password.empty()) return true;
+    std::string userUtf8 = codepage::LocalToUtf8(user);
+    std::string passwordUtf8 = codepage::LocalToUtf8(password);
+    if (forProxy) {
+        return curl_easy_setopt(easy, CURLOPT_PROXYAUTH, CURLAUTH_BASIC) == CURLE_OK &&
+               curl_easy_setopt(easy, CURLOPT_PROXYUSERNAME, userUtf8.c_str()) == CURLE_OK &&
+               curl_easy_setopt(easy, CURLOPT_PROXYPASSWORD, passwordUtf8.c_str()) == CURLE_OK;
+    }
+    return curl_easy_setopt(easy, CURLOPT_HTTPAUTH, CURLAUTH_BASIC) == CURLE_OK &&
+           curl_easy_setopt(easy, CURLOPT_USERNAME, userUtf8.c_str()) == CURLE_OK &&
+           curl_easy_setopt(easy, CURLOPT_PASSWORD, passwordUtf8.c_str()) == CURLE_OK;
+}
+
+HttpFailure FailureOf(const ExchangeOutcome& outcome) {
+    switch (outcome.stage) {
+        case ExchangeStage::Connecting:
+            // Resolving and connecting belong to sending the request; a stop there is a
+            // receive that never came.
+            return outcome.cancelled ? HttpFailure::NoResponse : HttpFailure::SendFailed;
+        case ExchangeStage::AwaitingResponse:
+            return outcome.code == CURLE_SEND_ERROR ? HttpFailure::SendFailed
+                                                    : HttpFailure::NoResponse;
+        case ExchangeStage::ReadingBody:
+            return HttpFailure::ReadFailed;
+    }
+    return HttpFailure::NoResponse;
+}
+
+}  // namespace
+
+Text HttpRequest(const Text& Url, const HttpOptions& options) {
+    if (!CurlAvailable()) return Fail(options, HttpFailure::TransportUnavailable);
+    std::optional<std::string> address = RequestAddress(Url);
+    if (!address) return Fail(options, HttpFailure::BadAddress);
+
+    CurlExchange exchange;
+    if (!exchange.Valid()) return Fail(options, HttpFailure::SessionFailed);
+    CURL* easy = exchange.Easy();
+    if (!options.Proxy.empty()) {
+        std::string proxy = ProxyAddress(options.Proxy);
+        if (curl_easy_setopt(easy, CURLOPT_PROXY, proxy.c_str()) != CURLE_OK ||
+            curl_easy_setopt(easy, CURLOPT_NOPROXY, "") != CURLE_OK) {
+            return Fail(options, HttpFailure::SessionFailed);
+        }
+    }
+    if (curl_easy_setopt(easy, CURLOPT_URL, address->c_str()) != CURLE_OK) {
+        return Fail(options, HttpFailure::ConnectionFailed);
+    }
+    if (!exchange.SetMethod(MethodWord(options.Method), options.PostData, true)) {
+        return Fail(options, HttpFailure::RequestFailed);
+    }
+    const int timeout = TimeoutMilliseconds(options.TimeoutSeconds);
+    if (curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeout)) !=
+        CURLE_OK) {
+        return Fail(options, HttpFailure::TimeoutsFailed);
+    }
+    if (!SetCredentials(easy, options.UserName, options.Password, false) ||
+        !SetCredentials(easy, options.ProxyUserName, options.ProxyPassword, true)) {
+        return Fail(options, HttpFailure::CredentialsFailed);
+    }
+    // libcurl keeps no cookies unless asked. Given cookies switch its in-memory store on for
+    // this call, so cookies set along a redirect chain go with the next hop.
+    if (options.RequestCookies != nullptr &&
+        curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "") != CURLE_OK) {
+        return Fail(options, HttpFailure::CookieOptionFailed);
+    }
+    if (!exchange.SetFollowRedirects(!options.NoRedirect)) {
+        return Fail(options, HttpFailure::RedirectOptionFailed);
+    }
+    std::optional<std::vector<std::string>> headerLines = HeaderLinesOf(
+        ComposeRequestHeaders(options.ExtraHeaders, options.Method, options.RequestCookies));
+    if (!headerLines || !exchange.SetHeaderLines(*headerLines)) {
+        return Fail(options, HttpFailure::HeadersFailed);
+    }
+
+    ExchangeOutcome outcome =
+        exchange.Perform(std::chrono::milliseconds(timeout), options.Stop);
+    std::optional<HttpFailure> failure;
+    if (!outcome.Succeeded()) {
+        failure = FailureOf(outcome);
+        if (*failure != HttpFailure::ReadFailed) return Fail(options, *failure);
+    }
+    if (!exchange.HeaderBlockComplete()) return Fail(options, HttpFailure::NoResponse);
+
+    // Header bytes are kept as they came; the program's own header texts are ASCII.
+    Text headers = exchange.HeaderBlock();
+    Text status = StatusOfHeaderBlock(headers);
+    headers = NormaliseSetCookieNames(headers);
+    std::vector<Text> lines = text::Split(headers, "\r\n");
+    Text cookies = CollectResponseCookies(lines);
+    std::optional<Text> location = LastLocation(lines);
+    if (options.MergeCookies && options.RequestCookies != nullptr) {
+        cookies = MergeCookieText(*options.RequestCookies, cookies);
+    }
+
+    if (options.ResponseHeaders != nullptr) *options.ResponseHeaders = headers;
+    // A body cut short stays reported as a failure: a status such as "200 OK" would pass a
+    // truncated page off as complete.
+    if (options.StatusText != nullptr) {
+        *options.StatusText = failure ? HttpFailureText(*failure) : status;
+    }
+    if (options.ResponseCookies != nullptr) *options.ResponseCookies = cookies;
+    if (options.RedirectLocation != nullptr && location) *options.RedirectLocation = *location;
+    if (options.ResponseBytes != nullptr) *options.ResponseBytes = exchange.Body();
+    return DecodeResponseText(exchange.Body());
+}
+
+}  // namespace qelvora

@@ -1,0 +1,189 @@
+#include "http/raw_http_request.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "http/cookie_text.h"
+#include "http/curl_exchange.h"
+#include "http/request_address.h"
+#include "http/request_headers.h"
+#include "http/response_headers.h"
+#include "http/url_parts.h"
+#include "platform/codepage.h"
+
+namespace qelvora {
+namespace {
+
+constexpr int kPost = 1;
+constexpr const char* kDefaultUserAgent = "Mozilla/4.0 (compatible; MSIE 9.0; Windows NT 6.1)";
+
+struct UrlHandleDeleter {
+    void operator()(CURLU* handle) const { curl_url_cleanup(handle); }
+};
+using UrlHandle = std::unique_ptr<CURLU, UrlHandleDeleter>;
+
+// The address rebuilt from the host, port and path the text helpers find in it; nullptr
+// when those cannot make an address (a host with characters no host name has, a port out
+// of range).
+UrlHandle RawAddress(const Text& Url, bool https) {
+    UrlHandle address(curl_url());
+    if (!address) return nullptr;
+    std::string host = codepage::LocalToUtf8(UrlHost(Url));
+    std::string port = std::to_string(UrlPort(Url));
+    std::string target = EncodeRequestTarget(codepage::LocalToUtf8(UrlPath(Url)));
+    std::size_t question = target.find('?');
+    std::string path = target.substr(0, question);
+    bool ok = curl_url_set(address.get(), CURLUPART_SCHEME, https ? "https" : "http", 0) ==
+                  CURLUE_OK &&
+              curl_url_set(address.get(), CURLUPART_HOST, host.c_str(), 0) == CURLUE_OK &&
+              curl_url_set(address.get(), CURLUPART_PORT, port.c_str(), 0) == CURLUE_OK &&
+              curl_url_set(address.get(), CURLUPART_PATH, path.c_str(), 0) == CURLUE_OK;
+    if (ok && question != std::string::npos) {
+        std::string query = target.substr(question + 1);
+        ok = curl_url_set(address.get(), CURLUPART_QUERY, query.c_str(), 0) == CURLUE_OK;
+    }
+    return ok ? std::move(address) : nullptr;
+}
+
+// Control bytes of the address would break the header line it is put in.
+Text WithoutControlBytes(const Text& value) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    Text escaped;
+    for (char c : value) {
+        auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            escaped += '%';
+            escaped += kHex[byte >> 4];
+            escaped += kHex[byte & 0x0F];
+        } else {
+            escaped += c;
+        }
+    }
+    return escaped;
+}
+
+void CompleteHeaders(Text& headers, const Text& Url, int method, const Text* requestCookies) {
+    if (headers.empty()) {
+        headers = "Accept: */*";
+    } else if (text::Find(headers, "Accept:") == text::kNotFound) {
+        headers += "\r\nAccept: */*";
+    }
+    if (text::Find(headers, "Referer:") == text::kNotFound) {
+        headers += "\r\nReferer: " + WithoutControlBytes(Url);
+    }
+    if (text::Find(headers, "Accept-Language:") == text::kNotFound) {
+        headers += "\r\nAccept-Language: zh-cn";
+    }
+    if (method == kPost && text::Find(headers, "Content-Type:") == text::kNotFound) {
+        headers += "\r\nContent-Type: application/x-www-form-urlencoded";
+    }
+    if (requestCookies != nullptr && !requestCookies->empty()) {
+        headers += text::Find(*requestCookies, "Cookie:") != text::kNotFound
+                       ? "\r\n" + *requestCookies
+                       : "\r\nCookie: " + *requestCookies;
+    }
+}
+
+// nullopt when a line has no name or a line break of its own.
+std::optional<std::vector<std::string>> HeaderLinesOf(const Text& headers) {
+    std::vector<std::string> lines;
+    for (const Text& line : text::Split(headers, "\r\n")) {
+        if (line.empty()) continue;
+        std::size_t colon = line.find(':');
+        if (colon == std::string::npos || colon == 0) return std::nullopt;
+        if (line.find_first_of("\r\n") != std::string::npos) return std::nullopt;
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+bool Prepare(CurlExchange& exchange, const CURLU* address, const std::string& userAgent,
+             const std::vector<std::string>& lines, const Text& methodWord, const Bytes& body,
+             const RawHttpOptions& options, int timeoutMs) {
+    CURL* easy = exchange.Easy();
+    if (!options.Proxy.empty()) {
+        // An HTTP proxy for both schemes, as HttpRequest uses it.
+        std::string proxy = codepage::LocalToUtf8(options.Proxy);
+        if (proxy.find("://") == std::string::npos) proxy = "http://" + proxy;
+        if (curl_easy_setopt(easy, CURLOPT_PROXY, proxy.c_str()) != CURLE_OK ||
+            curl_easy_setopt(easy, CURLOPT_NOPROXY, "") != CURLE_OK) {
+            return false;
+        }
+    }
+    return curl_easy_setopt(easy, CURLOPT_CURLU, address) == CURLE_OK &&
+           curl_easy_setopt(easy, CURLOPT_USERAGENT, userAgent.c_str()) == CURLE_OK &&
+           curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeoutMs)) ==
+               CURLE_OK &&
+           // Given cookies switch the transport's own cookies off; otherwise it keeps the
+           // cookies of this one exchange (along a redirect chain).
+           (options.RequestCookies != nullptr ||
+            curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "") == CURLE_OK) &&
+           exchange.SetFollowRedirects(!options.NoRedirect) &&
+           exchange.SetMethod(methodWord, body, options.Method != 0) &&
+           exchange.SetHeaderLines(lines);
+}
+
+}  // namespace
+
+Text RawUserAgent(const Text& ExtraHeaders) {
+    if (text::Find(ExtraHeaders, "User-Agent:", 0, true) == text::kNotFound) {
+        return kDefaultUserAgent;
+    }
+    Text agent = text::Trim(text::TextBetween(ExtraHeaders + "\r\n", "User-Agent:", "\r\n"));
+    if (agent.empty()) agent = TextAfterColon(ExtraHeaders);
+    return agent;
+}
+
+Bytes RawHttpRequest(const Text& Url, const RawHttpOptions& options) {
+    Text ownHeaders;
+    Text& headers = options.ExtraHeaders != nullptr ? *options.ExtraHeaders : ownHeaders;
+    Bytes ownPostBytes;
+    Bytes& postBytes = options.PostBytes != nullptr ? *options.PostBytes : ownPostBytes;
+    const int method = options.Method < 0 || options.Method > 7 ? 0 : options.Method;
+    const bool https = text::ToLower(text::Left(Url, 8)) == "https://";
+    // The agent only travels when no User-Agent line does; a line break would end the header.
+    std::string userAgent = RawUserAgent(headers);
+    userAgent = userAgent.substr(0, userAgent.find_first_of("\r\n"));
+
+    if (!CurlAvailable()) return {};
+    CurlExchange exchange;
+    if (!exchange.Valid()) return {};
+    if (UrlHost(Url).empty()) return {};  // no server to connect to
+    UrlHandle address = RawAddress(Url, https);
+
+    CompleteHeaders(headers, Url, method, options.RequestCookies);
+    if (method != 0 && postBytes.empty()) postBytes = options.PostData;
+
+    // Like a send that fails, an address or header text that cannot go out gives no data.
+    std::optional<std::vector<std::string>> lines = HeaderLinesOf(headers);
+    const int timeout = TimeoutMilliseconds(options.TimeoutSeconds);
+    if (address && lines &&
+        Prepare(exchange, address.get(), userAgent, *lines, MethodWord(method), postBytes,
+                options, timeout)) {
+        exchange.Perform(std::chrono::milliseconds(timeout), options.Stop);
+    }
+
+    Text responseHeaders =
+        exchange.HeaderBlockComplete() ? NormaliseSetCookieNames(exchange.HeaderBlock()) : Text();
+    if (options.ResponseHeaders != nullptr) *options.ResponseHeaders = responseHeaders;
+    Text cookies = CollectResponseCookies(text::Split(responseHeaders, "\r\n"));
+    if (options.MergeCookies && options.RequestCookies != nullptr) {
+        cookies = MergeCookieText(*options.RequestCookies, cookies);
+    }
+    if (options.ResponseCookies != nullptr) *options.ResponseCookies = cookies;
+    return exchange.Body();
+}
+
+Text ProbeRedirectLocation(const Text& address, std::stop_token stop) {
+    Text headers;
+    RawHttpOptions options;
+    options.ResponseHeaders = &headers;
+    options.NoRedirect = true;
+    options.Stop = std::move(stop);
+    RawHttpRequest(address, options);
+    return text::TextBetween(headers, "Location: ", "\r\n");
+}
+
+}  // namespace qelvora

@@ -1,0 +1,96 @@
+#include "http/request_address.h"
+
+#include <curl/curl.h>
+
+#include <memory>
+
+#include "platform/codepage.h"
+
+namespace qelvora {
+namespace {
+
+bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() &&
+           text::Compare(text.substr(0, prefix.size()), prefix, false) == 0;
+}
+
+bool NeedsEscape(unsigned char byte) {
+    if (byte <= 0x20 || byte >= 0x7F) return true;
+    switch (byte) {
+        case '"':
+        case '#':  // kept as data, as WinHTTP sends it, rather than cut off as a fragment
+        case '<':
+        case '>':
+        case '\\':
+        case '^':
+        case '`':
+        case '{':
+        case '|':
+        case '}':
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+std::string EncodeRequestTarget(std::string_view utf8) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string encoded;
+    encoded.reserve(utf8.size());
+    for (char c : utf8) {
+        auto byte = static_cast<unsigned char>(c);
+        if (NeedsEscape(byte)) {
+            encoded += '%';
+            encoded += kHex[byte >> 4];
+            encoded += kHex[byte & 0x0F];
+        } else {
+            encoded += c;
+        }
+    }
+    return encoded;
+}
+
+namespace {
+
+struct UrlHandleDeleter {
+    void operator()(CURLU* handle) const { curl_url_cleanup(handle); }
+};
+
+}  // namespace
+
+std::optional<std::string> RequestAddress(const Text& Url) {
+    std::string_view scheme;
+    if (StartsWithIgnoringCase(Url, "http://")) {
+        scheme = "http://";
+    } else if (StartsWithIgnoringCase(Url, "https://")) {
+        scheme = "https://";
+    } else {
+        return std::nullopt;
+    }
+    std::string utf8 = codepage::LocalToUtf8(std::string_view(Url).substr(scheme.size()));
+    std::size_t authorityEnd = utf8.find_first_of("/?#");
+    std::string authority = utf8.substr(0, authorityEnd);
+    std::string target;
+    if (authorityEnd != std::string::npos && utf8[authorityEnd] == '/') {
+        target = EncodeRequestTarget(std::string_view(utf8).substr(authorityEnd));
+    } else {
+        target = "/";
+    }
+    std::string address = std::string(scheme) + authority + target;
+
+    // libcurl's own parser decides whether host and port can be used.
+    std::unique_ptr<CURLU, UrlHandleDeleter> parsed(curl_url());
+    if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, address.c_str(), 0) != CURLUE_OK) {
+        return std::nullopt;
+    }
+    char* host = nullptr;
+    if (curl_url_get(parsed.get(), CURLUPART_HOST, &host, 0) != CURLUE_OK) return std::nullopt;
+    bool hasHost = host != nullptr && host[0] != '\0';
+    curl_free(host);
+    if (!hasHost) return std::nullopt;
+    return address;
+}
+
+}  // namespace qelvora

@@ -1,0 +1,63 @@
+#include "http/request_headers.h"
+
+#include <array>
+
+namespace qelvora {
+namespace {
+
+constexpr int kPost = 1;
+
+struct DefaultHeader {
+    const char* search;
+    bool ignoreCase;
+    const char* line;
+};
+
+// In the order they are appended; each search also sees the lines appended before it.
+constexpr std::array<DefaultHeader, 4> kLeadingDefaults = {{
+    {"User-Agent: ", true,
+     "User-Agent: Mozilla/5.0 (compatible; MSIE 9.0; Windows NT 6.1; WOW64; Trident/5.0)\r\n"},
+    {"Accept: ", true, "Accept: text/html, application/xhtml+xml, */*\r\n"},
+    {"Accept-Encoding: ", true, "Accept-Encoding: gbk, GB2312\r\n"},
+    {"Accept-Language: ", true, "Accept-Language: zh-cn\r\n"},
+}};
+
+void AppendUnlessPresent(Text& block, const char* search, bool ignoreCase, std::string_view line) {
+    if (text::Find(block, search, 0, ignoreCase) == text::kNotFound) block += line;
+}
+
+}  // namespace
+
+Text MethodWord(int Method) {
+    static constexpr std::array<const char*, 8> kWords = {
+        "GET", "POST", "HEAD", "PUT", "OPTIONS", "DELETE", "TRACE", "CONNECT"};
+    if (Method < 0 || Method >= static_cast<int>(kWords.size())) return kWords[0];
+    return kWords[static_cast<std::size_t>(Method)];
+}
+
+int TimeoutMilliseconds(int TimeoutSeconds) {
+    constexpr int kDefault = 30000;
+    constexpr int kLargest = 2147483;  // seconds that still fit in milliseconds as an int
+    if (TimeoutSeconds <= 0) return kDefault;
+    if (TimeoutSeconds > kLargest) TimeoutSeconds = kLargest;
+    return TimeoutSeconds * 1000;
+}
+
+Text ComposeRequestHeaders(const Text& ExtraHeaders, int Method, const Text* RequestCookies) {
+    Text block = ExtraHeaders.empty() ? Text() : ExtraHeaders + "\r\n";
+    for (const DefaultHeader& header : kLeadingDefaults) {
+        AppendUnlessPresent(block, header.search, header.ignoreCase, header.line);
+    }
+    // The only search that keeps letter case, and the only one without a blank.
+    if (Method == kPost) {
+        AppendUnlessPresent(block, "Content-Type:", false,
+                            "Content-Type: application/x-www-form-urlencoded\r\n");
+    }
+    AppendUnlessPresent(block, "Cache-Control: ", true, "Cache-Control: no-cache\r\n");
+    if (RequestCookies != nullptr && !RequestCookies->empty()) {
+        AppendUnlessPresent(block, "Cookie: ", true, "Cookie: " + *RequestCookies + "\r\n");
+    }
+    return block;
+}
+
+}  // namespace qelvora

@@ -1,0 +1,22 @@
+#pragma once
+// How HttpRequest resolves its options before anything goes on the wire: the method word,
+// the time-out and the request header block it sends.
+
+#include "platform/text.h"
+
+namespace qelvora {
+
+// "GET", "POST", "HEAD", "PUT", "OPTIONS", "DELETE", "TRACE" or "CONNECT" for 0 to 7;
+// anything else gives "GET".
+Text MethodWord(int Method);
+
+// TimeoutSeconds × 1000, or 30000 when it is 0 or below.
+int TimeoutMilliseconds(int TimeoutSeconds);
+
+// The caller's ExtraHeaders (followed by "\r\n" when not empty), then each default line the
+// block built so far lacks: User-Agent, Accept, Accept-Encoding, Accept-Language,
+// Content-Type (POST only), Cache-Control and Cookie (when RequestCookies is non-empty).
+// RequestCookies is nullptr when the caller gave none.
+Text ComposeRequestHeaders(const Text& ExtraHeaders, int Method, const Text* RequestCookies);
+
+}  // namespace qelvora

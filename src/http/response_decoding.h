@@ -1,0 +1,22 @@
+#pragma once
+// Turning a response body into local text, and local text into the UTF-16LE form spoken at
+// the transport boundary and back.
+
+#include "platform/text.h"
+
+namespace qelvora {
+
+// The body as local text. When a "<meta ... charset=NAME" declaration stands within the
+// first 1024 bytes and NAME is neither "gbk" nor "gb2312" (exact letter case), the whole
+// body is converted from NAME; a NAME the converter does not know leaves the body as it came.
+// Without conversion the text ends at the first NUL byte.
+Text DecodeResponseText(const Bytes& body);
+
+// UTF-16LE code units of the text, followed by one zero unit unless WithoutTerminator;
+// nothing at all for empty text.
+Bytes TextToWide(const Text& text, bool WithoutTerminator = false);
+
+// Local text of UTF-16LE code units, up to the first zero byte of the result.
+Text WideToText(const Bytes& wide);
+
+}  // namespace qelvora

@@ -1,0 +1,82 @@
+#include "listcolour/cell_colour_registry.h"
+
+#include <algorithm>
+
+namespace qelvora {
+
+CellColourRegistry::CellColourRegistry(Toolkit& ui) : ui_(ui) {}
+
+void CellColourRegistry::SetCellColour(const std::string& parentWindow, const ControlRef& list,
+                                       int row, int column, Colour text, Colour background,
+                                       bool backgroundGiven) {
+    // Only the first registration of the run hooks a window, whichever window later calls
+    // name; exchange keeps two first registrations on two workers from hooking twice.
+    if (!hooked_.exchange(true)) ui_.HookCellColours(parentWindow, *this);
+
+    // The list's own colours are read before locking: see mutex_.
+    const Colour ownText = ui_.TextColour(list);
+    const Colour ownBackground = ui_.TextBackgroundColour(list);
+    const Colour effectiveBackground = backgroundGiven ? background : ownBackground;
+    const bool isOwn = text == ownText && effectiveBackground == ownBackground;
+
+    {
+        std::lock_guard lock(mutex_);
+        auto record = std::find_if(records_.begin(), records_.end(),
+                                   [&](const ListColourRecord& r) { return r.list == list; });
+        if (record == records_.end()) {
+            // A list gets its record at its first registration, even one that adds nothing.
+            records_.push_back(ListColourRecord{{}, list});
+            record = records_.end() - 1;
+        }
+        auto& entries = record->entries;
+        auto entry = std::find_if(entries.begin(), entries.end(), [&](const CellColourEntry& e) {
+            return e.row == row && e.column == column;
+        });
+        if (entry != entries.end()) {
+            if (isOwn) {
+                entries.erase(entry);
+            } else {
+                *entry = CellColourEntry{row, column, text, effectiveBackground};
+            }
+        } else if (!isOwn) {
+            entries.push_back(CellColourEntry{row, column, text, effectiveBackground});
+        }
+    }
+
+    ui_.Repaint(list);
+}
+
+std::optional<CellColours> CellColourRegistry::ColoursOf(const ControlRef& list, int row,
+                                                         int column) const {
+    // Read before locking: ColoursOf runs on the window thread, so this read is direct, and
+    // no toolkit call is ever made while holding mutex_.
+    const Colour listBackground = ui_.TextBackgroundColour(list);
+
+    std::lock_guard lock(mutex_);
+    const ListColourRecord* record = FindRecord(list);
+    if (record == nullptr) return std::nullopt;
+    for (const auto& entry : record->entries) {
+        if (entry.row == row && entry.column == column) {
+            return CellColours{entry.text, entry.background};
+        }
+    }
+    // A cell without colours of its own is black, even where an earlier cell of its row
+    // had others.
+    return CellColours{kBlack, listBackground};
+}
+
+void CellColourRegistry::Release() {
+    std::lock_guard lock(mutex_);
+    records_.clear();
+    records_.shrink_to_fit();
+}
+
+const CellColourRegistry::ListColourRecord* CellColourRegistry::FindRecord(
+    const ControlRef& list) const {
+    for (const auto& record : records_) {
+        if (record.list == list) return &record;
+    }
+    return nullptr;
+}
+
+}  // namespace qelvora

@@ -1,0 +1,299 @@
+#include "platform/codepage.h"
+
+#include <iconv.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <unordered_map>
+
+namespace qelvora::codepage {
+namespace {
+
+constexpr const char* kLocalCharset = "GB18030";
+constexpr const char* kUtf8Charset = "UTF-8";
+constexpr const char* kUtf16leCharset = "UTF-16LE";
+
+// U+FFFD in each form the converters write.
+constexpr std::string_view kReplacementUtf8 = "\xEF\xBF\xBD";
+constexpr std::string_view kReplacementLocal = "\x84\x31\xA4\x37";
+constexpr std::string_view kReplacementUtf16le = "\xFD\xFF";
+
+constexpr std::size_t kMaxCharsetNameLength = 40;
+// A thread that meets more page charsets than this starts its cache afresh.
+constexpr std::size_t kMaxCachedCharsets = 8;
+
+unsigned char ByteAt(std::string_view bytes, std::size_t i) {
+    return static_cast<unsigned char>(bytes[i]);
+}
+
+// Index of the first byte at or after `from` that has its high bit set, or the size.
+// Pages are mostly ASCII markup, so eight bytes are tested at a time.
+std::size_t SkipAscii(std::string_view bytes, std::size_t from) {
+    std::size_t i = from;
+    constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+    while (i + sizeof(std::uint64_t) <= bytes.size()) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes.data() + i, sizeof word);
+        if ((word & kHighBits) != 0) break;
+        i += sizeof word;
+    }
+    while (i < bytes.size() && ByteAt(bytes, i) < 0x80) ++i;
+    return i;
+}
+
+bool InRange(unsigned char byte, unsigned char low, unsigned char high) {
+    return byte >= low && byte <= high;
+}
+
+// Bytes taken by the GB18030 character starting at i (whose first byte is >= 0x80): 2 or 4
+// for a well-formed character, 1 for a byte that cannot start one. A trail byte may lie in
+// the ASCII range, so this decides where a run of non-ASCII characters ends.
+std::size_t LocalCharLength(std::string_view local, std::size_t i) {
+    const unsigned char lead = ByteAt(local, i);
+    if (!InRange(lead, 0x81, 0xFE) || i + 1 >= local.size()) return 1;
+    const unsigned char second = ByteAt(local, i + 1);
+    if (InRange(second, 0x30, 0x39)) {
+        const bool fourBytes = i + 3 < local.size() && InRange(ByteAt(local, i + 2), 0x81, 0xFE) &&
+                               InRange(ByteAt(local, i + 3), 0x30, 0x39);
+        return fourBytes ? 4 : 1;
+    }
+    return InRange(second, 0x40, 0x7E) || InRange(second, 0x80, 0xFE) ? 2 : 1;
+}
+
+std::size_t EndOfLocalNonAsciiRun(std::string_view local, std::size_t from) {
+    std::size_t i = from;
+    while (i < local.size() && ByteAt(local, i) >= 0x80) i += LocalCharLength(local, i);
+    return i;
+}
+
+std::size_t EndOfNonAsciiRun(std::string_view bytes, std::size_t from) {
+    std::size_t i = from;
+    while (i < bytes.size() && ByteAt(bytes, i) >= 0x80) ++i;
+    return i;
+}
+
+bool IsAsciiUnit(std::string_view utf16le, std::size_t i) {
+    return ByteAt(utf16le, i) < 0x80 && ByteAt(utf16le, i + 1) == 0;
+}
+
+// One iconv descriptor. It keeps shift state between calls, so it belongs to one thread
+// only; every conversion starts by resetting it.
+class Converter {
+public:
+    Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
+    ~Converter() {
+        if (IsOpen()) iconv_close(cd_);
+    }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+
+    bool IsOpen() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+
+    // Appends the conversion of `in` to `out`. A sequence iconv cannot decode (or encode)
+    // costs `errorUnit` input bytes and becomes `replacement`, so nothing vanishes silently
+    // and the text after it is still converted.
+    void Append(std::string_view in, std::size_t errorUnit, std::string_view replacement,
+                std::string& out) {
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        char* inPtr = const_cast<char*>(in.data());
+        std::size_t inLeft = in.size();
+        std::size_t used = out.size();
+        out.resize(used + in.size() * 2 + 16);
+        while (inLeft > 0) {
+            char* outPtr = out.data() + used;
+            std::size_t outLeft = out.size() - used;
+            const std::size_t result = iconv(cd_, &inPtr, &inLeft, &outPtr, &outLeft);
+            const int error = errno;
+            used = static_cast<std::size_t>(outPtr - out.data());
+            if (result != static_cast<std::size_t>(-1)) break;
+            if (error == E2BIG) {
+                out.resize(out.size() * 2 + 16);
+                continue;
+            }
+            // EILSEQ, EINVAL (a sequence cut short) or anything unexpected: skip one unit so
+            // the loop always advances.
+            if (out.size() - used < replacement.size()) out.resize(used + replacement.size() + 16);
+            std::memcpy(out.data() + used, replacement.data(), replacement.size());
+            used += replacement.size();
+            const std::size_t skip = std::min(errorUnit, inLeft);
+            inPtr += skip;
+            inLeft -= skip;
+            iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        }
+        Flush(out, used);
+        out.resize(used);
+    }
+
+private:
+    // Writes whatever closing sequence a stateful target encoding needs.
+    void Flush(std::string& out, std::size_t& used) {
+        for (;;) {
+            char* outPtr = out.data() + used;
+            std::size_t outLeft = out.size() - used;
+            const std::size_t result = iconv(cd_, nullptr, nullptr, &outPtr, &outLeft);
+            used = static_cast<std::size_t>(outPtr - out.data());
+            if (result != static_cast<std::size_t>(-1) || errno != E2BIG) return;
+            out.resize(out.size() * 2 + 16);
+        }
+    }
+
+    iconv_t cd_;
+};
+
+enum class Direction { LocalToUtf8, Utf8ToLocal, LocalToUtf16le, Utf16leToLocal, Count };
+
+Converter& FixedConverter(Direction direction) {
+    thread_local std::array<std::unique_ptr<Converter>, static_cast<std::size_t>(Direction::Count)>
+        converters;
+    auto& slot = converters[static_cast<std::size_t>(direction)];
+    if (!slot) {
+        switch (direction) {
+            case Direction::LocalToUtf8:
+                slot = std::make_unique<Converter>(kUtf8Charset, kLocalCharset);
+                break;
+            case Direction::Utf8ToLocal:
+                slot = std::make_unique<Converter>(kLocalCharset, kUtf8Charset);
+                break;
+            case Direction::LocalToUtf16le:
+                slot = std::make_unique<Converter>(kUtf16leCharset, kLocalCharset);
+                break;
+            case Direction::Utf16leToLocal:
+            case Direction::Count:
+                slot = std::make_unique<Converter>(kLocalCharset, kUtf16leCharset);
+                break;
+        }
+    }
+    return *slot;
+}
+
+// Only plain charset names reach iconv: glibc would read suffixes such as "//IGNORE" or
+// "//TRANSLIT" from a name a web page chose.
+std::optional<std::string> NormalizeCharsetName(std::string_view charset) {
+    if (charset.empty() || charset.size() > kMaxCharsetNameLength) return std::nullopt;
+    std::string name;
+    name.reserve(charset.size());
+    for (const char c : charset) {
+        const bool allowed = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                             (c >= '0' && c <= '9') || std::strchr("-_.:+()", c) != nullptr;
+        if (!allowed || c == '\0') return std::nullopt;
+        name += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+    return name;
+}
+
+// Size of the code unit of a charset, so that skipping an undecodable unit keeps the rest of
+// a UTF-16 or UTF-32 text aligned.
+std::size_t CodeUnitSize(const std::string& name) {
+    std::string compact;
+    for (const char c : name) {
+        if (c != '-' && c != '_') compact += c;
+    }
+    if (compact.starts_with("UTF16") || compact.starts_with("UCS2") ||
+        compact.starts_with("UNICODE")) {
+        return 2;
+    }
+    if (compact.starts_with("UTF32") || compact.starts_with("UCS4") || compact == "WCHART") {
+        return 4;
+    }
+    return 1;
+}
+
+bool IsUtf8Name(const std::string& name) { return name == "UTF-8" || name == "UTF8"; }
+
+}  // namespace
+
+std::string LocalToUtf8(std::string_view local) {
+    std::string out;
+    out.reserve(local.size() + local.size() / 2);
+    std::size_t i = 0;
+    while (i < local.size()) {
+        const std::size_t asciiEnd = SkipAscii(local, i);
+        out.append(local.substr(i, asciiEnd - i));
+        if (asciiEnd == local.size()) break;
+        const std::size_t runEnd = EndOfLocalNonAsciiRun(local, asciiEnd);
+        FixedConverter(Direction::LocalToUtf8)
+            .Append(local.substr(asciiEnd, runEnd - asciiEnd), 1, kReplacementUtf8, out);
+        i = runEnd;
+    }
+    return out;
+}
+
+Text Utf8ToLocal(std::string_view utf8) {
+    Text out;
+    out.reserve(utf8.size());
+    std::size_t i = 0;
+    while (i < utf8.size()) {
+        const std::size_t asciiEnd = SkipAscii(utf8, i);
+        out.append(utf8.substr(i, asciiEnd - i));
+        if (asciiEnd == utf8.size()) break;
+        // Every byte of a multi-byte UTF-8 character has its high bit set, so a run cut at
+        // the next ASCII byte never splits a character.
+        const std::size_t runEnd = EndOfNonAsciiRun(utf8, asciiEnd);
+        FixedConverter(Direction::Utf8ToLocal)
+            .Append(utf8.substr(asciiEnd, runEnd - asciiEnd), 1, kReplacementLocal, out);
+        i = runEnd;
+    }
+    return out;
+}
+
+Bytes LocalToUtf16le(std::string_view local) {
+    Bytes out;
+    out.reserve(local.size() * 2);
+    std::size_t i = 0;
+    while (i < local.size()) {
+        const std::size_t asciiEnd = SkipAscii(local, i);
+        for (; i < asciiEnd; ++i) {
+            out += local[i];
+            out += '\0';
+        }
+        if (asciiEnd == local.size()) break;
+        const std::size_t runEnd = EndOfLocalNonAsciiRun(local, asciiEnd);
+        FixedConverter(Direction::LocalToUtf16le)
+            .Append(local.substr(asciiEnd, runEnd - asciiEnd), 1, kReplacementUtf16le, out);
+        i = runEnd;
+    }
+    return out;
+}
+
+Text Utf16leToLocal(std::string_view utf16le) {
+    Text out;
+    out.reserve(utf16le.size());
+    std::size_t i = 0;
+    while (i < utf16le.size()) {
+        for (; i + 1 < utf16le.size() && IsAsciiUnit(utf16le, i); i += 2) out += utf16le[i];
+        if (i >= utf16le.size()) break;
+        std::size_t runEnd = i;
+        while (runEnd + 1 < utf16le.size() && !IsAsciiUnit(utf16le, runEnd)) runEnd += 2;
+        // A lone last byte joins the run, where iconv reports it as cut short.
+        if (runEnd + 1 == utf16le.size()) runEnd = utf16le.size();
+        FixedConverter(Direction::Utf16leToLocal)
+            .Append(utf16le.substr(i, runEnd - i), 2, kReplacementLocal, out);
+        i = runEnd;
+    }
+    return out;
+}
+
+std::optional<Text> CharsetToLocal(std::string_view charset, std::string_view bytes) {
+    const std::optional<std::string> name = NormalizeCharsetName(charset);
+    if (!name) return std::nullopt;
+    if (IsUtf8Name(*name)) return Utf8ToLocal(bytes);
+
+    thread_local std::unordered_map<std::string, std::unique_ptr<Converter>> converters;
+    auto found = converters.find(*name);
+    if (found == converters.end()) {
+        auto converter = std::make_unique<Converter>(kLocalCharset, name->c_str());
+        if (!converter->IsOpen()) return std::nullopt;
+        if (converters.size() >= kMaxCachedCharsets) converters.clear();
+        found = converters.emplace(*name, std::move(converter)).first;
+    }
+    Text out;
+    out.reserve(bytes.size());
+    found->second->Append(bytes, CodeUnitSize(*name), kReplacementLocal, out);
+    return out;
+}
+
+}  // namespace qelvora::codepage

@@ -1,0 +1,182 @@
+#include "qt/hot_list_window_layout.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QStatusBar>
+#include <QStyleFactory>
+#include <QTimer>
+#include <QTreeWidget>
+#include <vector>
+
+#include "app/board_catalogue.h"
+#include "app/hot_list_controls.h"
+#include "qt/number_key_filter.h"
+#include "qt/report_list.h"
+
+namespace qelvora::qt {
+namespace {
+
+namespace ui = hotlist_ui;
+
+constexpr int kWindowWidth = 446;
+constexpr int kWindowHeight = 595;
+constexpr int kStatusBarHeight = 20;
+
+QString Name(const ControlRef& control) { return QString::fromStdString(control.control); }
+
+template <typename Widget>
+Widget* Place(Widget* widget, const ControlRef& control, int x, int y, int width, int height) {
+    widget->setObjectName(Name(control));
+    widget->setGeometry(x, y, width, height);
+    return widget;
+}
+
+void FillTree(QTreeWidget* tree) {
+    // An item's parent is the nearest earlier item one level up.
+    std::vector<QTreeWidgetItem*> lastAtLevel(BoardCatalogue::kBoardLevel + 1, nullptr);
+    std::vector<QTreeWidgetItem*> toExpand;
+    for (const BoardItem& entry : BoardCatalogue::Items()) {
+        QTreeWidgetItem* parent = entry.level > 1 ? lastAtLevel[entry.level - 1] : nullptr;
+        auto* item = parent != nullptr ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
+        item->setText(0, QString::fromUtf8(entry.text.data(), static_cast<int>(entry.text.size())));
+        item->setData(0, Qt::UserRole, entry.boardNumber);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        if (entry.bold) {
+            QFont font = tree->font();
+            font.setBold(true);
+            item->setFont(0, font);
+        }
+        if (entry.expanded) toExpand.push_back(item);
+        lastAtLevel[entry.level] = item;
+    }
+    for (QTreeWidgetItem* item : toExpand) item->setExpanded(true);
+}
+
+QTreeWidget* BuildTree(QWidget* window) {
+    auto* tree = Place(new QTreeWidget(window), ui::kTree, 0, 0, 120, 400);
+    tree->setHeaderHidden(true);
+    tree->setColumnCount(1);
+    // Connecting lines between the items, as the classic tree control draws them; none at
+    // the root.
+    QStyle* lines = QStyleFactory::create(QStringLiteral("Windows"));
+    if (lines != nullptr) {
+        lines->setParent(tree);
+        tree->setStyle(lines);
+    }
+    tree->setRootIsDecorated(false);
+    tree->setIndentation(16);
+    tree->setUniformRowHeights(true);
+    tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tree->setSelectionMode(QAbstractItemView::SingleSelection);
+    tree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    tree->header()->setStretchLastSection(false);
+    FillTree(tree);
+    return tree;
+}
+
+ReportList* BuildList(QWidget* window) {
+    auto* list = Place(new ReportList(window), ui::kList, 118, 0, 319, 546);
+    struct Column {
+        const char* heading;
+        int width;
+    };
+    static constexpr Column kColumns[] = {
+        {"排名", 40}, {"关键词", 120}, {"新", 25}, {"搜索指数", 70}, {"升降", 40}};
+    list->setColumnCount(static_cast<int>(std::size(kColumns)));
+    QStringList headings;
+    for (const Column& column : kColumns) headings << QString::fromUtf8(column.heading);
+    list->setHorizontalHeaderLabels(headings);
+    for (int i = 0; i < static_cast<int>(std::size(kColumns)); ++i) {
+        list->setColumnWidth(i, kColumns[i].width);
+    }
+    const int lineHeight = list->fontMetrics().height();
+    list->verticalHeader()->setDefaultSectionSize(lineHeight + 4);
+    list->verticalHeader()->setMinimumSectionSize(lineHeight);
+    list->horizontalHeader()->setFixedHeight(lineHeight + 8);
+    return list;
+}
+
+QLineEdit* BuildNumberEdit(QWidget* frame, const ControlRef& control, int x, int y, int width,
+                           int height, const char* text) {
+    auto* edit = Place(new QLineEdit(QString::fromUtf8(text), frame), control, x, y, width, height);
+    edit->setAlignment(Qt::AlignCenter);
+    edit->setTextMargins(0, 0, 0, 0);
+    edit->installEventFilter(new NumberKeyFilter(edit));
+    return edit;
+}
+
+void BuildFrame(QWidget* window) {
+    auto* frame = Place(new QFrame(window), ui::kFrame, 0, 399, 120, 146);
+    frame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+
+    auto* autoRefresh = Place(new QCheckBox(QString::fromUtf8("自动刷新"), frame),
+                              ui::kAutoRefresh, 7, 6, 96, 21);
+    autoRefresh->setChecked(true);
+
+    // The blanks in both labels leave room for the edit box that sits on them.
+    Place(new QLabel(QString::fromUtf8("每隔     分钟刷新"), frame), ui::kIntervalLabel, 6, 26,
+          112, 24);
+    BuildNumberEdit(frame, ui::kInterval, 32, 29, 26, 19, "1");
+
+    auto* action = Place(new QComboBox(frame), ui::kAction, 8, 55, 100, 20);
+    for (const char* entry : {"复制到剪辑板", "百度搜索", "微博搜索", "直接阅读", ""}) {
+        action->addItem(QString::fromUtf8(entry));
+    }
+    action->setCurrentIndex(3);
+
+    Place(new QLabel(QString::fromUtf8("速阅查询       条"), frame), ui::kArticleCountLabel, 8,
+          89, 104, 24);
+    BuildNumberEdit(frame, ui::kArticleCount, 60, 91, 33, 20, "50");
+}
+
+void BuildStatusBar(QWidget* window) {
+    // A status bar keeps to the bottom of its window, across its whole width.
+    auto* statusBar = Place(new QStatusBar(window), ui::kStatusBar, 0,
+                            kWindowHeight - kStatusBarHeight, kWindowWidth, kStatusBarHeight);
+    statusBar->setSizeGripEnabled(false);
+    auto* part = new QLabel(statusBar);
+    part->setTextInteractionFlags(Qt::NoTextInteraction);
+    statusBar->addWidget(part, 1);
+}
+
+void BuildMenu(QWidget* window) {
+    auto* menu = new QMenu(QString::fromStdString(ui::kMenu), window);
+    menu->setObjectName(QString::fromStdString(ui::kMenu));
+    // A pop-up is a window of its own: it takes the window's font only when asked to.
+    menu->setAttribute(Qt::WA_WindowPropagation);
+    auto addEntry = [menu](const ControlRef& entry) {
+        QAction* action = menu->addAction(Name(entry));
+        action->setObjectName(Name(entry));
+    };
+    addEntry(ui::kMenuCopy);
+    menu->addSeparator();
+    addEntry(ui::kMenuBaidu);
+    addEntry(ui::kMenuWeibo);
+}
+
+}  // namespace
+
+ToolkitWindow* BuildHotListWindow() {
+    auto* window = new ToolkitWindow();
+    window->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                           Qt::WindowCloseButtonHint);
+    window->setWindowTitle(QString::fromUtf8("Qelvora  —  实时热点"));
+    window->setFixedSize(kWindowWidth, kWindowHeight);
+
+    BuildTree(window);
+    BuildList(window);
+    BuildFrame(window);
+    BuildStatusBar(window);
+    BuildMenu(window);
+    auto* timer = new QTimer(window);
+    timer->setObjectName(Name(ui::kTimer));
+    return window;
+}
+
+}  // namespace qelvora::qt

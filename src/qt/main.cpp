@@ -1,0 +1,36 @@
+#include <QApplication>
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/hot_list_controls.h"
+#include "app/program.h"
+#include "qt/exit_when_shown.h"
+#include "qt/program_look.h"
+#include "qt/qt_toolkit.h"
+#include "qt/window_layouts.h"
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    qelvora::qt::ApplyProgramLook(application);
+
+    qelvora::qt::QtToolkit toolkit;
+    qelvora::qt::RegisterWindowLayouts(toolkit);
+    toolkit.SetMainWindow(qelvora::hotlist_ui::kWindow);
+    // The program ends when HotListWindow closes, whatever other window is still open.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    qelvora::Program program(toolkit);
+    program.Start();
+    qelvora::qt::ExitWhenShownIfAsked(toolkit.Window(qelvora::hotlist_ui::kWindow));
+    const int status = QApplication::exec();
+
+    if (!toolkit.Shutdown()) {
+        // A worker did not end in time and may still use the toolkit: ending the process
+        // now is safer than taking the objects it uses away from under it.
+        std::fputs("qelvora: a worker thread did not stop in time\n", stderr);
+        std::fflush(stderr);
+        std::_Exit(status);
+    }
+    program.End();
+    return status;
+}

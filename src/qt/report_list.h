@@ -1,0 +1,38 @@
+#pragma once
+// ReportList: a list in report view (column headings, grid lines, whole-row single
+// selection). Like a Win32 list it reports a double-click anywhere in its area, the empty
+// part below the rows included, and it can show a line of text while it has no rows.
+
+#include <QTableWidget>
+#include <functional>
+
+namespace qelvora::qt {
+
+class ReportList : public QTableWidget {
+    Q_OBJECT
+
+public:
+    explicit ReportList(QWidget* parent = nullptr);
+
+    void SetDoubleClickHandler(std::function<void()> handler);
+    void SetPlaceholderText(const QString& text);
+    QString PlaceholderText() const { return placeholder_; }
+
+    // The first selected row, -1 when none.
+    int CurrentRow() const;
+    // Selects one row; an index outside the rows clears the selection.
+    void SelectRow(int row);
+    // Appends an empty row (every cell an item, so that it selects as a whole) and returns
+    // its index.
+    int AppendRow();
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    std::function<void()> doubleClicked_;
+    QString placeholder_;
+};
+
+}  // namespace qelvora::qt

@@ -1,0 +1,10 @@
+#pragma once
+// Makes every window the program loads by name known to the toolkit.
+
+namespace qelvora::qt {
+
+class QtToolkit;
+
+void RegisterWindowLayouts(QtToolkit& toolkit);
+
+}  // namespace qelvora::qt

@@ -1,0 +1,106 @@
+#include "app/program.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/hot_list_controls.h"
+#include "support/memory_toolkit.h"
+
+namespace qelvora {
+namespace {
+
+namespace ui = hotlist_ui;
+
+// Loads windows the way the program's toolkit does: the window exists, its window-created
+// routine runs, its moved event fires once, then it is shown.
+class LoadingToolkit : public testing::MemoryToolkit {
+public:
+    std::vector<std::string> order;
+    std::vector<std::string> logBeforeLoad;
+
+    void BindHandler(const std::string& window, EventHandler* handler) override {
+        order.push_back("BindHandler " + window);
+        MemoryToolkit::BindHandler(window, handler);
+    }
+
+    void LoadWindow(const std::string& window) override {
+        order.push_back("LoadWindow " + window);
+        logBeforeLoad = Log();
+        MemoryToolkit::LoadWindow(window);
+        // The layout's initial contents and the centred position.
+        SetLeft(window, 737);
+        SetChecked(ui::kAutoRefresh, true);
+        SetText(ui::kInterval, "1");
+        SetCurrentIndex(ui::kAction, 3);
+        Raise(EventKind::Created, ControlRef{window, ""});
+        order.push_back("Created handled");
+        Raise(EventKind::Moved, ControlRef{window, ""});
+        order.push_back("Moved handled");
+    }
+};
+
+TEST(ProgramTest, StartBindsTheHandlerThenLoadsTheWindow) {
+    LoadingToolkit toolkit;
+    Program program{toolkit};
+    std::vector<std::string> ran;
+    program.Window().AttachCreatedStep2([&] { ran.push_back("load SpeedReadWindow"); });
+    program.Window().AttachMoved([&] { ran.push_back("moved"); });
+
+    program.Start();
+
+    EXPECT_EQ(toolkit.order,
+              (std::vector<std::string>{"BindHandler HotListWindow", "LoadWindow HotListWindow",
+                                        "Created handled", "Moved handled"}));
+    EXPECT_TRUE(toolkit.logBeforeLoad.empty());
+    EXPECT_EQ(ran, (std::vector<std::string>{"load SpeedReadWindow", "moved"}));
+}
+
+TEST(ProgramTest, StateAfterStart) {
+    LoadingToolkit toolkit;
+    Program program{toolkit};
+    program.Start();
+
+    EXPECT_TRUE(toolkit.IsLoaded(ui::kWindow));
+    EXPECT_EQ(toolkit.Left(ui::kWindow), 368);
+    EXPECT_EQ(toolkit.CurrentIndex(ui::kTree), 1);
+    EXPECT_EQ(toolkit.TimerPeriod(ui::kTimer), 60000);
+    EXPECT_EQ(toolkit.ThreadsStarted(), 0);
+    EXPECT_EQ(toolkit.RowCount(ui::kList), 0);
+    EXPECT_EQ(toolkit.StatusText(ui::kStatusBar), "");
+    // The registry exists from the start but hooks nothing until the first registration.
+    EXPECT_EQ(program.Colours().ColoursOf(ui::kList, 0, 2), std::nullopt);
+    EXPECT_EQ(toolkit.HookedSource(ui::kWindow), nullptr);
+}
+
+TEST(ProgramTest, EndRunsTheEndRoutinesLatestFirstAndReleasesTheColoursOnce) {
+    testing::MemoryToolkit toolkit;
+    std::vector<std::string> ran;
+    {
+        Program program{toolkit};
+        program.AtEnd([&] { ran.push_back("first"); });
+        program.AtEnd([&] { ran.push_back("second"); });
+        program.Colours().SetCellColour(ui::kWindow, ui::kList, 0, 2, kRed, 0, false);
+
+        program.End();
+        EXPECT_EQ(ran, (std::vector<std::string>{"second", "first"}));
+        EXPECT_EQ(program.Colours().ColoursOf(ui::kList, 0, 2), std::nullopt);
+
+        program.End();
+    }  // the destructor does not run the routines again
+    EXPECT_EQ(ran.size(), 2u);
+}
+
+TEST(ProgramTest, DestructionRunsTheEndRoutineWhenNobodyDid) {
+    testing::MemoryToolkit toolkit;
+    int ended = 0;
+    {
+        Program program{toolkit};
+        program.AtEnd([&] { ++ended; });
+    }
+    EXPECT_EQ(ended, 1);
+}
+
+}  // namespace
+}  // namespace qelvora

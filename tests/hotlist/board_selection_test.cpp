@@ -1,0 +1,285 @@
+#include "hotlist/board_selection.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <future>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "hot_list_fixture.h"
+#include "support/board_page.h"
+#include "support/loopback_server.h"
+
+namespace qelvora::testing {
+namespace {
+
+using namespace std::chrono_literals;
+using hotlist_ui::kList;
+using hotlist_ui::kTree;
+
+constexpr int kRootItem = 0;
+constexpr int kGroupItem = 1;  // 热点
+constexpr int kBoard1Item = 2;    // 实时热点 = 1
+constexpr int kBoard341Item = 3;  // 今日热点 = 341
+
+std::string Page(std::vector<std::string> words) {
+    std::vector<HotWordFixture> hotWords;
+    for (size_t i = 0; i < words.size(); ++i) {
+        HotWordFixture hotWord;
+        hotWord.rank = std::to_string(i + 1);
+        hotWord.word = words[i];
+        hotWord.trend = "rise";
+        hotWord.searchIndex = std::to_string(100 * (i + 1));
+        hotWords.push_back(hotWord);
+    }
+    return BoardPage(hotWords);
+}
+
+class BoardSelectionTest : public HotListTest {
+protected:
+    struct Answer {
+        int status = 200;
+        std::string reason = "OK";
+        std::string body;
+        bool hang = false;
+    };
+
+    void SetUp() override {
+        ui_.AddTreeItem(kTree, Local("Qelvora单"), 0);
+        ui_.AddTreeItem(kTree, Local("热点"), 0);
+        ui_.AddTreeItem(kTree, Local("实时热点"), 1);
+        ui_.AddTreeItem(kTree, Local("今日热点"), 341);
+        ui_.SetCurrentIndex(kTree, kBoard1Item);
+        ui_.ClearLog();
+    }
+
+    void Serve(const std::string& target, Answer answer) {
+        std::lock_guard lock(mutex_);
+        answers_[target] = std::move(answer);
+    }
+
+    void Answer_(const ReceivedRequest& request, LoopbackConnection& reply) {
+        Answer answer;
+        {
+            std::lock_guard lock(mutex_);
+            auto it = answers_.find(request.target);
+            answer = it != answers_.end() ? it->second : Answer{404, "Not Found", ""};
+        }
+        if (answer.hang) {
+            reply.Hang();
+            hangEnded_ = true;
+            return;
+        }
+        reply.Send(LoopbackServer::Response(answer.status, answer.reason,
+                                            {"Content-Type: text/html"}, answer.body));
+    }
+
+    std::vector<std::string> RequestTargets() const {
+        std::vector<std::string> targets;
+        for (const auto& request : server_.Requests()) targets.push_back(request.target);
+        return targets;
+    }
+    std::vector<Text> Words() const {
+        std::vector<Text> words;
+        for (const auto& row : ListRows()) words.push_back(row[1]);
+        return words;
+    }
+    Text Caption() { return ui_.GetText(hotlist_ui::kWindowRef); }
+
+    std::mutex mutex_;
+    std::map<std::string, Answer> answers_;
+    std::atomic<bool> hangEnded_{false};
+    LoopbackServer server_{[this](const ReceivedRequest& request, LoopbackConnection& reply) {
+        Answer_(request, reply);
+    }};
+    BoardSelection selection_{ui_, colours_, server_.Url("")};
+};
+
+TEST_F(BoardSelectionTest, DoubleClickFetchesTheBoardPageAndFillsTheList) {
+    Serve("/buzz?b=1", {.body = Page({"alpha", "beta"})});
+
+    selection_.SelectBoard();
+
+    EXPECT_EQ(RequestTargets(), std::vector<std::string>{"/buzz?b=1"});
+    EXPECT_EQ(server_.Requests().at(0).method, "GET");
+    EXPECT_EQ(selection_.CurrentBoardUrl(), server_.Url("/buzz?b=1"));
+    EXPECT_EQ(Caption(), Local("Qelvora-Drimmet  —  实时热点"));
+    EXPECT_EQ(ListRows(), (std::vector<std::vector<Text>>{{"1", "alpha", "-", "100", Local("▲")},
+                                                          {"2", "beta", "-", "200", Local("▲")}}));
+    EXPECT_EQ(PaintedText(0, 4), kRed);
+
+    const auto log = ui_.Log();
+    ASSERT_GE(log.size(), 5u);
+    EXPECT_EQ(std::vector<std::string>(log.begin(), log.begin() + 5),
+              (std::vector<std::string>{"DeleteAllRows HotListWindow/超级列表框1",
+                                        "SetTextColour HotListWindow/超级列表框1 0",
+                                        "SetPlaceholderText HotListWindow/超级列表框1 ",
+                                        "SetText HotListWindow " + Caption(), "StartThread"}));
+}
+
+TEST_F(BoardSelectionTest, TimerTickRefetchesTheSelectedBoardInsteadOfAddingToIt) {
+    Serve("/buzz?b=1", {.body = Page({"alpha", "beta"})});
+    selection_.SelectBoard();
+    Serve("/buzz?b=1", {.body = Page({"gamma"})});
+
+    selection_.RefreshBoard();
+
+    EXPECT_EQ(RequestTargets(), (std::vector<std::string>{"/buzz?b=1", "/buzz?b=1"}));
+    EXPECT_EQ(Caption(), Local("Qelvora  —  实时热点"));
+    EXPECT_EQ(Words(), std::vector<Text>{"gamma"});
+}
+
+TEST_F(BoardSelectionTest, TimerTickFetchesWhateverBoardIsSelectedNow) {
+    Serve("/buzz?b=1", {.body = Page({"alpha"})});
+    Serve("/buzz?b=341", {.body = Page({"today"})});
+    selection_.SelectBoard();
+    ui_.SetCurrentIndex(kTree, kBoard341Item);  // a single click selects without fetching
+
+    selection_.RefreshBoard();
+
+    EXPECT_EQ(RequestTargets(), (std::vector<std::string>{"/buzz?b=1", "/buzz?b=341"}));
+    EXPECT_EQ(selection_.CurrentBoardUrl(), server_.Url("/buzz?b=341"));
+    EXPECT_EQ(Caption(), Local("Qelvora  —  今日热点"));
+    EXPECT_EQ(Words(), std::vector<Text>{"today"});
+}
+
+TEST_F(BoardSelectionTest, RootOrGroupChangesNothing) {
+    Serve("/buzz?b=1", {.body = Page({"alpha"})});
+    selection_.SelectBoard();
+    const Text caption = Caption();
+    for (int item : {kRootItem, kGroupItem}) {
+        for (bool tick : {false, true}) {
+            SCOPED_TRACE("item " + std::to_string(item) + (tick ? " tick" : " double-click"));
+            ui_.SetCurrentIndex(kTree, item);
+            ui_.ClearLog();
+
+            tick ? selection_.RefreshBoard() : selection_.SelectBoard();
+
+            EXPECT_TRUE(ui_.Log().empty());
+            EXPECT_EQ(selection_.CurrentBoardUrl(), server_.Url("/buzz?b=1"));
+            EXPECT_EQ(Caption(), caption);
+            EXPECT_EQ(Words(), std::vector<Text>{"alpha"});
+            EXPECT_EQ(server_.Requests().size(), 1u);
+        }
+    }
+}
+
+TEST_F(BoardSelectionTest, FailedFetchShowsItsStatusInTheEmptyList) {
+    ui_.SetStatusText(hotlist_ui::kStatusBar, "earlier status");
+    struct Case {
+        int status;
+        std::string reason;
+        std::string shown;
+    };
+    for (const Case& c : std::vector<Case>{{404, "Not Found", "404 Not Found"},
+                                           {500, "Internal Server Error",
+                                            "500 Internal Server Error"},
+                                           {301, "Moved Permanently", "301 Moved Permanently"}}) {
+        SCOPED_TRACE(c.shown);
+        // Hot words in an error page are not the board's: they stay out of the list.
+        Serve("/buzz?b=1", {.status = c.status, .reason = c.reason, .body = Page({"error"})});
+        selection_.SelectBoard();
+        EXPECT_TRUE(ListRows().empty());
+        EXPECT_EQ(ui_.PlaceholderText(kList), c.shown);
+        EXPECT_EQ(ui_.StatusText(hotlist_ui::kStatusBar), "earlier status");
+    }
+
+    // The next fetch clears the failure; a board page without hot words shows no text.
+    Serve("/buzz?b=1", {.body = Page({})});
+    selection_.SelectBoard();
+    EXPECT_EQ(ui_.PlaceholderText(kList), "");
+    EXPECT_TRUE(ListRows().empty());
+}
+
+TEST_F(BoardSelectionTest, UnreachableServerShowsTheNumberedFailure) {
+    BoardSelection unreachable(ui_, colours_,
+                               "http://127.0.0.1:" + std::to_string(LoopbackServer::UnusedPort()));
+    unreachable.SelectBoard();
+
+    const Text shown = ui_.PlaceholderText(kList);
+    ASSERT_GE(shown.size(), 4u);
+    EXPECT_EQ(shown[0], '7') << shown;
+    EXPECT_EQ(shown[3], ' ') << shown;
+    EXPECT_TRUE(ListRows().empty());
+}
+
+// The second fetch (double-click or timer tick) starts while the first hangs.
+class SupersedingTest : public BoardSelectionTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SupersedingTest, NewerFetchCancelsTheOlderAndTheListHoldsOnlyItsPage) {
+    const bool secondIsTick = GetParam();
+    ui_.SetRunThreadsInline(false);
+    Serve("/buzz?b=1", {.hang = true});
+    Serve("/buzz?b=341", {.body = Page({"today-1", "today-2", "today-3"})});
+
+    selection_.SelectBoard();
+    ASSERT_TRUE(server_.WaitForRequests(1, 10s));
+    ui_.SetCurrentIndex(kTree, kBoard341Item);
+    secondIsTick ? selection_.RefreshBoard() : selection_.SelectBoard();
+
+    // The first transfer is cut off (its connection closes) long before its 30-second
+    // time-out would end it.
+    for (int i = 0; i < 100 && !hangEnded_; ++i) std::this_thread::sleep_for(100ms);
+    EXPECT_TRUE(hangEnded_);
+    ui_.JoinThreads();
+
+    EXPECT_EQ(RequestTargets(), (std::vector<std::string>{"/buzz?b=1", "/buzz?b=341"}));
+    EXPECT_EQ(Words(), (std::vector<Text>{"today-1", "today-2", "today-3"}));
+    EXPECT_EQ(ui_.PlaceholderText(kList), "");
+    EXPECT_EQ(ui_.SuspendedControl(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(SecondFetch, SupersedingTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Tick" : "DoubleClick"; });
+
+TEST_F(BoardSelectionTest, SlowFirstPageArrivingLateIsDropped) {
+    // The first board's answer is held back until the second fetch has filled the list; if
+    // it still reaches its worker, none of its rows may join the list.
+    ui_.SetRunThreadsInline(false);
+    std::promise<void> secondFilled;
+    std::shared_future<void> secondFilledFuture = secondFilled.get_future().share();
+    LoopbackServer slow([&](const ReceivedRequest& request, LoopbackConnection& reply) {
+        if (request.target == "/buzz?b=1") {
+            secondFilledFuture.wait_for(10s);
+            reply.Send(LoopbackServer::Response(200, "OK", {}, Page({"stale-1", "stale-2"})));
+        } else {
+            reply.Send(LoopbackServer::Response(200, "OK", {}, Page({"fresh"})));
+        }
+    });
+    BoardSelection selection(ui_, colours_, slow.Url(""));
+
+    selection.SelectBoard();
+    ASSERT_TRUE(slow.WaitForRequests(1, 10s));
+    ui_.SetCurrentIndex(kTree, kBoard341Item);
+    selection.SelectBoard();
+    for (int i = 0; i < 100 && Words().empty(); ++i) std::this_thread::sleep_for(50ms);
+    secondFilled.set_value();
+    ui_.JoinThreads();
+
+    EXPECT_EQ(Words(), std::vector<Text>{"fresh"});
+    EXPECT_EQ(ui_.Rows(kList).at(0).size(), 5u);
+}
+
+TEST_F(BoardSelectionTest, ProgramEndStopsAHangingFetchPromptly) {
+    ui_.SetRunThreadsInline(false);
+    Serve("/buzz?b=1", {.hang = true});
+    selection_.SelectBoard();
+    ASSERT_TRUE(server_.WaitForRequests(1, 10s));
+    ui_.ClearLog();
+
+    // Stopping and joining the toolkit's threads is what the program end does.
+    auto joined = std::async(std::launch::async, [this] { ui_.JoinThreads(); });
+    EXPECT_EQ(joined.wait_for(10s), std::future_status::ready);
+    joined.wait();
+
+    EXPECT_TRUE(ui_.Log().empty());
+    EXPECT_EQ(ui_.PlaceholderText(kList), "");
+}
+
+}  // namespace
+}  // namespace qelvora::testing

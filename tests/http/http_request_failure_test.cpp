@@ -1,0 +1,197 @@
+// HttpRequest when things go wrong: bad addresses, refused and silent servers, bodies cut
+// short, and a stop requested while a transfer hangs.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <stop_token>
+#include <thread>
+
+#include "http/http_failure.h"
+#include "http/http_request.h"
+#include "platform/codepage.h"
+#include "support/loopback_server.h"
+
+// Options are given with designated initialisers; the fields left out keep their defaults.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
+namespace qelvora {
+namespace {
+
+using std::chrono::milliseconds;
+using std::chrono::seconds;
+using std::chrono::steady_clock;
+using testing::LoopbackConnection;
+using testing::LoopbackServer;
+using testing::ReceivedRequest;
+
+Text Utf8(const char* text) { return codepage::Utf8ToLocal(text); }
+
+TEST(HttpRequestFailureTest, FailureTextsAreTheNumberedLocalTexts) {
+    EXPECT_EQ(HttpFailureText(HttpFailure::TransportUnavailable),
+              Utf8("700 当前系统不支持WinHttp服务!"));
+    EXPECT_EQ(HttpFailureText(HttpFailure::CredentialsFailed), Utf8("707 设置代理凭证失败!"));
+    EXPECT_EQ(HttpFailureText(HttpFailure::CookieOptionFailed),
+              Utf8("708 禁止自动设置Cookies失败!"));
+    EXPECT_EQ(HttpFailureText(HttpFailure::ReadFailed), Utf8("713 读取数据失败!"));
+}
+
+TEST(HttpRequestFailureTest, AddressesThatCannotBeSplitFailWith701) {
+    const char* addresses[] = {"",
+                               "http://",
+                               "ftp://127.0.0.1/file",
+                               "127.0.0.1/no-scheme",
+                               "http://exa mple.com/",
+                               "http://127.0.0.1:99999/",
+                               " http://127.0.0.1/"};
+    for (const char* address : addresses) {
+        Text status, headers = "untouched";
+        EXPECT_EQ(HttpRequest(address, {.ResponseHeaders = &headers, .StatusText = &status}), "")
+            << address;
+        EXPECT_EQ(status, Utf8("701 解析URL地址失败!")) << address;
+        EXPECT_EQ(headers, "untouched") << address;
+    }
+}
+
+TEST(HttpRequestFailureTest, RefusedConnectionFailsWith711) {
+    Text status;
+    Text url = "http://127.0.0.1:" + std::to_string(LoopbackServer::UnusedPort()) + "/";
+    EXPECT_EQ(HttpRequest(url, {.TimeoutSeconds = 2, .StatusText = &status}), "");
+    EXPECT_EQ(status, Utf8("711 发送请求失败!"));
+}
+
+TEST(HttpRequestFailureTest, HeaderLineThatCouldSmuggleAnotherFailsWith710) {
+    LoopbackServer server([](const ReceivedRequest&, LoopbackConnection& reply) {
+        reply.Send(LoopbackServer::Response(200, "OK", {}, ""));
+    });
+    for (const char* extra : {"X-A: 1\nX-Injected: 2", "no colon here", ": no name"}) {
+        Text status;
+        EXPECT_EQ(HttpRequest(server.Url("/"), {.ExtraHeaders = extra, .StatusText = &status}),
+                  "");
+        EXPECT_EQ(status, Utf8("710 设置协议头失败!")) << extra;
+    }
+    EXPECT_TRUE(server.Requests().empty());
+}
+
+TEST(HttpRequestFailureTest, ServerThatNeverAnswersEndsAfterTheTimeout) {
+    LoopbackServer server([](const ReceivedRequest&, LoopbackConnection& reply) { reply.Hang(); });
+    Text status, headers = "untouched";
+    auto started = steady_clock::now();
+    Text page = HttpRequest(server.Url("/"),
+                            {.ResponseHeaders = &headers, .TimeoutSeconds = 1, .StatusText = &status});
+    auto elapsed = steady_clock::now() - started;
+    EXPECT_EQ(page, "");
+    EXPECT_EQ(status, Utf8("712 服务器未响应!"));
+    EXPECT_EQ(headers, "untouched");
+    EXPECT_GE(elapsed, milliseconds(950));
+    EXPECT_LT(elapsed, seconds(2));
+}
+
+TEST(HttpRequestFailureTest, ConnectionClosedWithoutAnAnswerFailsWith712) {
+    LoopbackServer server([](const ReceivedRequest&, LoopbackConnection& reply) { reply.Close(); });
+    Text status;
+    EXPECT_EQ(HttpRequest(server.Url("/"), {.StatusText = &status}), "");
+    EXPECT_EQ(status, Utf8("712 服务器未响应!"));
+}
+
+TEST(HttpRequestFailureTest, GarbageInsteadOfAStatusLineFailsWith712) {
+    LoopbackServer server([](const ReceivedRequest&, LoopbackConnection& reply) {
+        reply.Send("this is not http\r\n\r\n");
+        reply.Close();
+    });
+    Text status;
+    EXPECT_EQ(HttpRequest(server.Url("/"), {.TimeoutSeconds = 2, .StatusText = &status}), "");
+    EXPECT_EQ(status, Utf8("712 服务器未响应!"));
+}
+
+// A body cut short returns what arrived, and the status stays a failure: "200 OK" would
+// pass a truncated page off as complete. The head and the other outputs are still written.
+TEST(HttpRequestFailureTest, BodyCutShortReturnsWhatArrivedAndReports713) {
+    const std::string head =
+        "HTTP/1.1 200 OK\r\nSet-Cookie: k=v\r\nContent-Length: 1000\r\n\r\n";
+    const std::string part(300, 'p');
+    enum class Cut { Reset, Close, Stall };
+    for (Cut cut : {Cut::Reset, Cut::Close, Cut::Stall}) {
+        LoopbackServer server([&](const ReceivedRequest&, LoopbackConnection& reply) {
+            reply.Send(head + part);
+            std::this_thread::sleep_for(milliseconds(100));
+            if (cut == Cut::Reset) reply.Reset();
+            if (cut == Cut::Close) reply.Close();
+            if (cut == Cut::Stall) reply.Hang();
+        });
+        Text status, headers, cookies;
+        Bytes bytes;
+        Text page = HttpRequest(server.Url("/"), {.ResponseCookies = &cookies,
+                                                  .ResponseHeaders = &headers,
+                                                  .TimeoutSeconds = 1,
+                                                  .StatusText = &status,
+                                                  .ResponseBytes = &bytes});
+        EXPECT_EQ(page, part) << static_cast<int>(cut);
+        EXPECT_EQ(bytes, part) << static_cast<int>(cut);
+        EXPECT_EQ(status, Utf8("713 读取数据失败!")) << static_cast<int>(cut);
+        EXPECT_EQ(headers, head) << static_cast<int>(cut);
+        EXPECT_EQ(cookies, "k=v") << static_cast<int>(cut);
+    }
+}
+
+TEST(HttpRequestFailureTest, SlowButSteadyBodyIsNotCutByTheTimeout) {
+    const std::string body(14, 'd');
+    LoopbackServer server([&](const ReceivedRequest&, LoopbackConnection& reply) {
+        reply.Send("HTTP/1.1 200 OK\r\nContent-Length: 14\r\n\r\n");
+        reply.SendSlowly(body, 1, milliseconds(200));  // 2.6 s in all, never quiet for 1 s
+    });
+    Text status;
+    EXPECT_EQ(HttpRequest(server.Url("/"), {.TimeoutSeconds = 1, .StatusText = &status}), body);
+    EXPECT_EQ(status, "200 OK");
+}
+
+TEST(HttpRequestFailureTest, StopWhileTheServerHangsEndsTheCallPromptly) {
+    LoopbackServer server([](const ReceivedRequest&, LoopbackConnection& reply) { reply.Hang(); });
+    std::stop_source stop;
+    std::jthread stopper([&] {
+        server.WaitForRequests(1, seconds(5));
+        std::this_thread::sleep_for(milliseconds(200));
+        stop.request_stop();
+    });
+    Text status;
+    auto started = steady_clock::now();
+    Text page = HttpRequest(server.Url("/"), {.StatusText = &status, .Stop = stop.get_token()});
+    EXPECT_LT(steady_clock::now() - started, seconds(2));
+    EXPECT_EQ(page, "");
+    EXPECT_EQ(status, Utf8("712 服务器未响应!"));
+}
+
+TEST(HttpRequestFailureTest, StopDuringTheBodyReturnsWhatArrivedWith713) {
+    LoopbackServer server([](const ReceivedRequest&, LoopbackConnection& reply) {
+        reply.Send("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nfirst");
+        reply.Hang();
+    });
+    std::stop_source stop;
+    std::jthread stopper([&] {
+        server.WaitForRequests(1, seconds(5));
+        std::this_thread::sleep_for(milliseconds(300));
+        stop.request_stop();
+    });
+    Text status;
+    auto started = steady_clock::now();
+    Text page = HttpRequest(server.Url("/"), {.StatusText = &status, .Stop = stop.get_token()});
+    EXPECT_LT(steady_clock::now() - started, seconds(2));
+    EXPECT_EQ(page, "first");
+    EXPECT_EQ(status, Utf8("713 读取数据失败!"));
+}
+
+TEST(HttpRequestFailureTest, StopRequestedBeforehandSendsNothing) {
+    LoopbackServer server([](const ReceivedRequest&, LoopbackConnection& reply) {
+        reply.Send(LoopbackServer::Response(200, "OK", {}, "x"));
+    });
+    std::stop_source stop;
+    stop.request_stop();
+    Text status;
+    EXPECT_EQ(HttpRequest(server.Url("/"), {.StatusText = &status, .Stop = stop.get_token()}),
+              "");
+    EXPECT_EQ(status, Utf8("712 服务器未响应!"));
+    EXPECT_TRUE(server.Requests().empty());
+}
+
+}  // namespace
+}  // namespace qelvora

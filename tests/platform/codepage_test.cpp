@@ -1,0 +1,220 @@
+#include "platform/codepage.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace qelvora::codepage {
+namespace {
+
+using namespace std::string_literals;
+
+const std::string kFffdUtf8 = "\xEF\xBF\xBD";
+const std::string kFffdLocal = "\x84\x31\xA4\x37";
+const std::string kFffdUtf16le = "\xFD\xFF";
+
+// Strict UTF-8 check: no overlong forms, no surrogates, nothing above U+10FFFF.
+bool IsValidUtf8(std::string_view s) {
+    std::size_t i = 0;
+    while (i < s.size()) {
+        const auto b = static_cast<unsigned char>(s[i]);
+        std::size_t len = 0;
+        std::uint32_t cp = 0;
+        if (b < 0x80) {
+            ++i;
+            continue;
+        } else if (b >= 0xC2 && b <= 0xDF) {
+            len = 2;
+            cp = b & 0x1F;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            len = 3;
+            cp = b & 0x0F;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            len = 4;
+            cp = b & 0x07;
+        } else {
+            return false;
+        }
+        if (i + len > s.size()) return false;
+        for (std::size_t k = 1; k < len; ++k) {
+            const auto c = static_cast<unsigned char>(s[i + k]);
+            if ((c & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (c & 0x3F);
+        }
+        if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+            (cp >= 0xD800 && cp <= 0xDFFF)) {
+            return false;
+        }
+        i += len;
+    }
+    return true;
+}
+
+struct Pair {
+    const char* name;
+    std::string local;
+    std::string utf8;
+    std::string utf16le;
+};
+
+// Two-byte characters whose second byte lies in the ASCII range (丂 is 0x81 0x40, "@"), four-byte
+// BMP and supplementary characters, and ASCII around them: the fast ASCII path must not cut
+// any of them.
+const Pair kValidPairs[] = {
+    {"empty", "", "", ""},
+    {"ascii", "<a href=\"x\">1</a>\r\n\t", "<a href=\"x\">1</a>\r\n\t",
+     "<\0a\0 \0h\0r\0e\0f\0=\0\"\0x\0\"\0>\0001\0<\0/\0a\0>\0\r\0\n\0\t\0"s},
+    {"two-byte", "\xD6\xD0\xCE\xC4", "\xE4\xB8\xAD\xE6\x96\x87", "\x2D\x4E\x87\x65"},
+    {"ascii-range trail byte", "x\x81\x40y", "x\xE4\xB8\x82y", "x\0\x02\x4Ey\0"s},
+    {"four-byte BMP", "\x81\x30\x81\x30", "\xC2\x80", "\x80\x00"s},
+    {"supplementary", "a\x94\x39\xFC\x36", "a\xF0\x9F\x98\x80", "a\0\x3D\xD8\x00\xDE"s},
+    {"euro", "\xA2\xE3", "\xE2\x82\xAC", "\xAC\x20"},
+    {"mixed", "\xC8\xC8\xB5\xE3 hot \xCB\xD1\xCB\xF7\xD6\xB8\xCA\xFD!",
+     "\xE7\x83\xAD\xE7\x82\xB9 hot \xE6\x90\x9C\xE7\xB4\xA2\xE6\x8C\x87\xE6\x95\xB0!",
+     "\xED\x70\xB9\x70 \0h\0o\0t\0 \0\x1C\x64\x22\x7D\x07\x63\x70\x65!\0"s},
+};
+
+class ValidPairTest : public ::testing::TestWithParam<Pair> {};
+
+TEST_P(ValidPairTest, ConvertsBothWaysWithoutLoss) {
+    const Pair& p = GetParam();
+    EXPECT_EQ(LocalToUtf8(p.local), p.utf8);
+    EXPECT_EQ(Utf8ToLocal(p.utf8), p.local);
+    EXPECT_EQ(LocalToUtf16le(p.local), p.utf16le);
+    EXPECT_EQ(Utf16leToLocal(p.utf16le), p.local);
+}
+
+INSTANTIATE_TEST_SUITE_P(Codepage, ValidPairTest, ::testing::ValuesIn(kValidPairs),
+                         [](const auto& info) {
+                             std::string name = info.param.name;
+                             for (char& c : name) {
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             }
+                             return name;
+                         });
+
+struct Broken {
+    const char* name;
+    std::string in;
+    std::string out;
+};
+
+TEST(CodepageTest, InvalidLocalBytesBecomeReplacementCharacters) {
+    const Broken cases[] = {
+        {"byte 0x80", "a\x80z", "a" + kFffdUtf8 + "z"},
+        {"byte 0xFF", "\xFF", kFffdUtf8},
+        // The lead byte alone is wrong; the '<' after it is markup and must survive.
+        {"lead before markup", "a\x81<b>", "a" + kFffdUtf8 + "<b>"},
+        {"lead before NUL", "\xD6\0x"s, kFffdUtf8 + "\0x"s},
+        {"truncated at end", "abc\xD6", "abc" + kFffdUtf8},
+        {"truncated after a character", "\xD6\xD0\xD6", "\xE4\xB8\xAD" + kFffdUtf8},
+        {"truncated four-byte at end", "\x81\x30\x81", kFffdUtf8 + "0" + kFffdUtf8},
+        {"broken four-byte", "\x81\x30z", kFffdUtf8 + "0z"},
+    };
+    for (const Broken& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(LocalToUtf8(c.in), c.out);
+    }
+    EXPECT_EQ(LocalToUtf16le("a\x81<"), "a\0"s + kFffdUtf16le + "<\0"s);
+    EXPECT_EQ(LocalToUtf16le("\xD6"), kFffdUtf16le);
+}
+
+TEST(CodepageTest, InvalidUtf8BecomesLocalReplacementCharacters) {
+    const Broken cases[] = {
+        {"truncated at end", "ab\xE4\xB8", "ab" + kFffdLocal + kFffdLocal},
+        {"stray continuation", "\x80x", kFffdLocal + "x"},
+        {"overlong slash", "\xC0\xAF", kFffdLocal + kFffdLocal},
+        {"surrogate", "\xED\xA0\x80", kFffdLocal + kFffdLocal + kFffdLocal},
+        {"invalid then valid", "\xFF\xE4\xB8\xAD", kFffdLocal + "\xD6\xD0"},
+        {"replacement itself", kFffdUtf8, kFffdLocal},
+    };
+    for (const Broken& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Utf8ToLocal(c.in), c.out);
+    }
+}
+
+TEST(CodepageTest, InvalidUtf16leStaysAlignedAfterTheBrokenUnit) {
+    const Broken cases[] = {
+        {"lone high surrogate", "\x00\xD8" "A\0"s, kFffdLocal + "A"},
+        {"lone low surrogate", "\x2D\x4E\x00\xDC\x2D\x4E"s, "\xD6\xD0" + kFffdLocal + "\xD6\xD0"},
+        {"odd last byte", "A\0B"s, "A" + kFffdLocal},
+        {"cut surrogate pair", "\x3D\xD8"s, kFffdLocal},
+        {"NUL unit kept", "A\0\0\0B\0"s, "A\0B"s},
+    };
+    for (const Broken& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Utf16leToLocal(c.in), c.out);
+    }
+}
+
+TEST(CodepageTest, ArbitraryBytesAlwaysGiveValidUtf8) {
+    std::mt19937 random(20240611);
+    std::uniform_int_distribution<int> byte(0, 255);
+    std::uniform_int_distribution<int> highByte(0x80, 0xFF);
+    for (int round = 0; round < 2000; ++round) {
+        std::string in;
+        const int length = round % 40;
+        for (int i = 0; i < length; ++i) {
+            // Mostly high bytes, so that broken sequences are common.
+            in += static_cast<char>(i % 3 == 0 ? byte(random) : highByte(random));
+        }
+        const std::string utf8 = LocalToUtf8(in);
+        ASSERT_TRUE(IsValidUtf8(utf8)) << "round " << round;
+        // Valid UTF-8 always comes back unchanged.
+        ASSERT_EQ(LocalToUtf8(Utf8ToLocal(utf8)), utf8) << "round " << round;
+    }
+}
+
+TEST(CodepageTest, CharsetToLocalKnowsNamesInAnyLetterCase) {
+    const std::string zhongUtf8 = "\xE4\xB8\xAD";
+    for (const char* name : {"utf-8", "UTF-8", "Utf-8", "utf8"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(CharsetToLocal(name, "a" + zhongUtf8), std::optional<Text>("a\xD6\xD0"));
+    }
+    EXPECT_EQ(CharsetToLocal("big5", "\xA4\xA4"), std::optional<Text>("\xD6\xD0"));
+    EXPECT_EQ(CharsetToLocal("GBK", "\xD6\xD0x"), std::optional<Text>("\xD6\xD0x"));
+    EXPECT_EQ(CharsetToLocal("iso-8859-1", "caf\xE9"), std::optional<Text>("caf\xA8\xA6"));
+    EXPECT_EQ(CharsetToLocal("windows-1252", "\x80"), std::optional<Text>("\xA2\xE3"));
+    EXPECT_EQ(CharsetToLocal("utf-16", "\xFF\xFE\x2D\x4E"), std::optional<Text>("\xD6\xD0"));
+    EXPECT_EQ(CharsetToLocal("UTF-16LE", "\x00\xD8" "A\0"s), std::optional<Text>(kFffdLocal + "A"));
+    EXPECT_EQ(CharsetToLocal("utf-8", ""), std::optional<Text>(""));
+    EXPECT_EQ(CharsetToLocal("shift_jis", "a\x82"), std::optional<Text>("a" + kFffdLocal));
+}
+
+TEST(CodepageTest, CharsetToLocalRefusesUnknownAndDecoratedNames) {
+    const std::string names[] = {"no-such-charset", "",         "utf-8//IGNORE",     "UTF-8//TRANSLIT",
+                                 "utf-8 ",          "utf\0-8"s, std::string(41, 'A')};
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(CharsetToLocal(name, "abc"), std::nullopt);
+    }
+}
+
+TEST(CodepageTest, ThreadsConvertIndependently) {
+    const std::string local = "\xC8\xC8\xB5\xE3<b>\xD6\xD0\xCE\xC4</b>\x81<" + std::string(100, 'x');
+    const std::string expected = LocalToUtf8(local);
+    std::vector<std::thread> threads;
+    std::vector<int> failures(4, 0);
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 2000; ++i) {
+                const std::string utf8 = LocalToUtf8(local);
+                if (utf8 != expected || Utf8ToLocal(utf8) != Utf8ToLocal(expected) ||
+                    CharsetToLocal("big5", "\xA4\xA4") != std::optional<Text>("\xD6\xD0")) {
+                    ++failures[t];
+                }
+            }
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(failures, std::vector<int>(4, 0));
+}
+
+}  // namespace
+}  // namespace qelvora::codepage

@@ -1,0 +1,59 @@
+#pragma once
+// Helpers for the widget tests: text conversions, control lookup, waiting while the window
+// thread keeps processing events, pixel counts of grabbed images, and a catcher for the
+// addresses the program opens.
+
+#include <QImage>
+#include <QObject>
+#include <QRect>
+#include <QStringList>
+#include <QUrl>
+#include <QWidget>
+#include <chrono>
+#include <functional>
+#include <string>
+
+#include "platform/text.h"
+
+namespace qelvora::testing {
+
+// Local text of a UTF-8 literal, and back.
+Text Local(const char* utf8);
+std::string Utf8(const Text& local);
+
+template <typename Widget>
+Widget* FindControl(QWidget* window, const std::string& name) {
+    return window->findChild<Widget*>(QString::fromStdString(name));
+}
+
+// Processes events until done() holds or the deadline passes; returns done().
+bool ProcessEventsUntil(const std::function<bool()>& done,
+                        std::chrono::milliseconds deadline = std::chrono::seconds(20));
+
+struct PixelCounts {
+    int red = 0;    // strongly red
+    int green = 0;  // strongly green
+    int dark = 0;   // near black
+    int grey = 0;   // mid grey, neither dark nor light
+};
+PixelCounts CountPixels(const QImage& image, const QRect& area);
+
+// Receives what QDesktopServices::openUrl is asked to open for http and https, instead of a
+// browser.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+
+public:
+    UrlCatcher();
+    ~UrlCatcher() override;
+
+    QStringList Opened() const { return opened_; }
+
+public slots:
+    void Open(const QUrl& url);
+
+private:
+    QStringList opened_;
+};
+
+}  // namespace qelvora::testing

@@ -1,0 +1,370 @@
+#include "regex/regex_object.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/codepage.h"
+
+namespace qelvora {
+namespace {
+
+using namespace std::string_literals;
+
+// Local text from a UTF-8 literal.
+Text L(std::string_view utf8) { return codepage::Utf8ToLocal(utf8); }
+
+const Text kFffdLocal = "\x84\x31\xA4\x37";
+
+// The three hot-word patterns of a board page, whitespace runs spelled out.
+const std::string kRankPart = "<span class=\"num-.*?\">(.*?)</span>\r\n\t\t\t\t\t</td>\r\n" +
+                              std::string(36, ' ') + "\t\t<td class=\"keyword\">\r\n" +
+                              std::string(12, ' ') + "\r\n" + std::string(28, ' ') +
+                              "<a class=\"list-title\" target=\"_blank\" href=\".*?\"";
+const std::string kPatternA = kRankPart + " href_top=\".*?\">(.*?)</a>\r\n" +
+                              std::string(12, ' ') + "\t\t\t(.*?)<a href=\".*?</a>";
+const std::string kPatternB = kRankPart + " href_top=\".*?\">(.*?)</a>";
+const std::string kPatternC = kRankPart + ">(.*?)</a>";
+
+const RegexOptions kParserOptions{.CaseSensitive = false,
+                                  .MultiLine = false,
+                                  .GlobalMatch = true,
+                                  .ReplaceQuoteMarker = true};
+
+// One hot word of a board page as the server writes it. spacesAfterTd is 36 on a real page.
+std::string HotWordBlock(int rank, std::string_view word, bool isNew, bool withHrefTop = true,
+                         int spacesAfterTd = 36) {
+    const std::string n = std::to_string(rank);
+    std::string block = "<tr>\r\n\t\t\t\t\t<td class=\"first\">\r\n\t\t\t\t\t\t<span class=\"num-" +
+                        std::string(rank <= 3 ? "top" : "normal") + "\">" + n +
+                        "</span>\r\n\t\t\t\t\t</td>\r\n" + std::string(spacesAfterTd, ' ') +
+                        "\t\t<td class=\"keyword\">\r\n" + std::string(12, ' ') + "\r\n" +
+                        std::string(28, ' ') +
+                        "<a class=\"list-title\" target=\"_blank\" href=\"http://www.baidu.com/"
+                        "baidu?cl=3&tn=SE_baiduhomet8_jmjb7mjw&rsv_dl=fyb_top&fr=top1000&wd=" +
+                        n + "\"";
+    if (withHrefTop) block += " href_top=\"./detail?b=1&c=513&w=" + n + "\"";
+    block += ">" + std::string(word) + "</a>\r\n" + std::string(12, ' ') + "\t\t\t";
+    if (isNew) block += "<span class=\"icon icon-new\"></span>";
+    block += "<a href=\"./detail?b=1&c=513&w=" + n +
+             "\" class=\"icon-search icon-xiang-imp\">search</a>\r\n\t\t\t\t\t</td>\r\n"
+             "\t\t\t\t\t<td class=\"last\"><span class=\"icon-rise\">" +
+             std::to_string(4000000 - rank * 1000) + "</span></td>\r\n</tr>\r\n";
+    return block;
+}
+
+struct MatchCase {
+    const char* name;
+    std::string pattern;
+    std::string subject;
+    RegexOptions options;
+    int count;
+    std::string firstMatch;
+};
+
+TEST(RegexObjectTest, FollowsEcmaScriptSyntaxAndOptions) {
+    const RegexOptions caseSensitive{.CaseSensitive = true};
+    const RegexOptions single{.MultiLine = false};
+    const RegexOptions first{.GlobalMatch = false};
+    const MatchCase cases[] = {
+        {"letter case ignored by default", "abc", "xABCx", {}, 1, "ABC"},
+        {"letter case kept on request", "abc", "xABCx", caseSensitive, 0, ""},
+        {"dot stops at line feed", "a.b", "a\nb", {}, 0, ""},
+        {"dot takes carriage return", "a.b", "a\rb", {}, 1, "a\rb"},
+        {"first match only", "a", "aaa", first, 1, "a"},
+        {"global", "a", "aaa", {}, 3, "a"},
+        {"empty subject", "a", "", {}, 0, ""},
+        {"empty match on empty subject", "x*", "", {}, 1, ""},
+        {"empty matches step one character", "x*", "abc", {}, 4, ""},
+        {"caret at line start with MultiLine", "^b", "a\nb", {}, 1, "b"},
+        {"caret only at start without", "^b", "a\nb", single, 0, ""},
+        {"dollar at line end with MultiLine", "a$", "a\nb", {}, 1, "a"},
+        {"dollar only at the very end without", "a$", "a\n", single, 0, ""},
+        {"literal braces", "{\"title\":\"(.*?)\"}", "x={\"title\":\"t\"}", {}, 1,
+         "{\"title\":\"t\"}"},
+        {"lone closing brace", "a}", "a}", {}, 1, "a}"},
+        {"braces as a count", "a{2}", "aaa", {}, 1, "aa"},
+        {"brace without a count", "a{,2}", "a{,2}", {}, 1, "a{,2}"},
+        {"unset back-reference matches empty", "(x)?\\1y", "y", {}, 1, "y"},
+        {"[^] takes any character", "a[^]b", "a\nb", {}, 1, "a\nb"},
+        {"[] takes nothing", "a[]", "a", {}, 0, ""},
+        {"\\u escape", "\\u4E2D", L("中"), {}, 1, L("中")},
+        {"\\w is ASCII only", "\\w+", L("中文abc_1中"), {}, 1, "abc_1"},
+        {"\\W takes Chinese", "\\W+", L("中文a中"), {}, 2, L("中文")},
+        {"\\s is ASCII only", "\\s", L("全　角"), {}, 0, ""},
+        {"\\d is ASCII only", "\\d", L("１２"), {}, 0, ""},
+        {"lazy group", "<b>(.*?)</b>", "<b>1</b><b>2</b>", {}, 2, "<b>1</b>"},
+    };
+    for (const MatchCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        RegexObject regex;
+        ASSERT_TRUE(regex.Create(c.pattern, c.subject, c.options));
+        EXPECT_EQ(regex.MatchCount(), c.count);
+        EXPECT_EQ(regex.MatchText(1), c.firstMatch);
+    }
+}
+
+TEST(RegexObjectTest, InvalidPatternGivesFalseAndNothingElse) {
+    for (const std::string pattern : {"(", "[a", "a{2,1}", "*a", "(?<n"}) {
+        SCOPED_TRACE(pattern);
+        RegexObject regex;
+        EXPECT_FALSE(regex.Create(pattern, "(a"));
+        EXPECT_EQ(regex.MatchCount(), 0);
+        EXPECT_EQ(regex.MatchText(1), "");
+        EXPECT_EQ(regex.SubMatchText(1, 1), "");
+        EXPECT_EQ(regex.SubMatchCount(), 0);
+        EXPECT_EQ(regex.ReplaceMatches("x"), "");
+        EXPECT_EQ(regex.CurrentPattern(), pattern);
+    }
+}
+
+TEST(RegexObjectTest, NothingBeforeTheFirstCreate) {
+    RegexObject regex;
+    EXPECT_EQ(regex.CurrentPattern(), "");
+    EXPECT_EQ(regex.MatchCount(), 0);
+    EXPECT_EQ(regex.MatchText(1), "");
+    EXPECT_EQ(regex.SubMatchText(1, 1), "");
+    EXPECT_EQ(regex.SubMatchCount(), 0);
+    EXPECT_EQ(regex.ReplaceMatches("x"), "");
+}
+
+TEST(RegexObjectTest, QuoteMarkerBecomesADoubleQuoteOnlyOnRequest) {
+    const Text pattern = L("#引号(.*?)#引号");
+    const Text subject = "say \"hello\" now";
+
+    RegexObject replaced;
+    ASSERT_TRUE(replaced.Create(pattern, subject, {.ReplaceQuoteMarker = true}));
+    EXPECT_EQ(replaced.MatchCount(), 1);
+    EXPECT_EQ(replaced.SubMatchText(1, 1), "hello");
+    EXPECT_EQ(replaced.CurrentPattern(), "\"(.*?)\"");
+
+    RegexObject kept;
+    ASSERT_TRUE(kept.Create(pattern, subject, {.ReplaceQuoteMarker = false}));
+    EXPECT_EQ(kept.MatchCount(), 0);
+    EXPECT_EQ(kept.CurrentPattern(), pattern);
+}
+
+TEST(RegexObjectTest, EmptyMatchesStepByWholeCharacters) {
+    RegexObject regex;
+    // ECMAScript finds the empty match right after "b" (Perl would not): -a--c-.
+    ASSERT_TRUE(regex.Create("b*", "abc"));
+    EXPECT_EQ(regex.MatchCount(), 4);
+    EXPECT_EQ(regex.ReplaceMatches("-"), "-a--c-");
+
+    // Over two-byte characters no match starts or ends inside one.
+    ASSERT_TRUE(regex.Create("x*", L("中文")));
+    EXPECT_EQ(regex.MatchCount(), 3);
+    EXPECT_EQ(regex.ReplaceMatches("|"), L("|中|文|"));
+
+    ASSERT_TRUE(regex.Create(L("中*"), L("文中中文")));
+    ASSERT_EQ(regex.MatchCount(), 4);
+    EXPECT_EQ(regex.MatchText(2), L("中中"));
+    EXPECT_EQ(regex.ReplaceMatches("[$&]"), L("[]文[中中][]文[]"));
+
+    // A four-byte local character (U+1F600) is one character too.
+    ASSERT_TRUE(regex.Create("", L("a😀b")));
+    EXPECT_EQ(regex.MatchCount(), 4);
+}
+
+TEST(RegexObjectTest, GroupsAreNumberedFromOneAndMissingOnesAreEmpty) {
+    RegexObject regex;
+    ASSERT_TRUE(regex.Create("(a)|(b)", "ba"));
+    ASSERT_EQ(regex.MatchCount(), 2);
+    EXPECT_EQ(regex.SubMatchCount(), 2);
+    EXPECT_EQ(regex.SubMatchText(1, 1), "");  // took no part
+    EXPECT_EQ(regex.SubMatchText(1, 2), "b");
+    EXPECT_EQ(regex.SubMatchText(2, 1), "a");
+    EXPECT_EQ(regex.MatchText(2), "a");
+    const std::pair<int, int> outOfRange[] = {{0, 1}, {3, 1}, {-1, 1}, {1, 0}, {1, 3}, {1, -2}};
+    for (const auto& [match, group] : outOfRange) {
+        SCOPED_TRACE(testing::Message() << match << "," << group);
+        EXPECT_EQ(regex.SubMatchText(match, group), "");
+    }
+    EXPECT_EQ(regex.MatchText(0), "");
+    EXPECT_EQ(regex.MatchText(3), "");
+
+    ASSERT_TRUE(regex.Create("k(v)", "k v kv"));
+    EXPECT_EQ(regex.SubMatchText(1, 2), "");
+    EXPECT_EQ(regex.SubMatchCount(), 1);
+
+    // No match, no groups to count.
+    ASSERT_TRUE(regex.Create("(a)(b)", "xyz"));
+    EXPECT_EQ(regex.SubMatchCount(), 0);
+}
+
+TEST(RegexObjectTest, ReplaceMatchesUsesEcmaScriptReplacementSyntax) {
+    struct Case {
+        std::string replacement;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"$2 at $1", "mail home at bob, work at ann."},
+        {"[$&]", "mail [bob@home], [ann@work]."},
+        {"$$1", "mail $1, $1."},
+        {"<$`>", "mail <mail >, <mail bob@home, >."},
+        {"<$'>", "mail <, ann@work.>, <.>."},
+        {"$3", "mail $3, $3."},
+        {"$0", "mail $0, $0."},
+        {"$01", "mail bob, ann."},
+        {"$10", "mail bob0, ann0."},
+        {"$x $", "mail $x $, $x $."},
+    };
+    RegexObject regex;
+    ASSERT_TRUE(regex.Create("(\\w+)@(\\w+)", "mail bob@home, ann@work."));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.replacement);
+        EXPECT_EQ(regex.ReplaceMatches(c.replacement), c.expected);
+    }
+
+    ASSERT_TRUE(regex.Create("a", "aaa", {.GlobalMatch = false}));
+    EXPECT_EQ(regex.ReplaceMatches("b"), "baa");
+
+    ASSERT_TRUE(regex.Create(L("(热点)"), L("今日热点，热点")));
+    EXPECT_EQ(regex.ReplaceMatches(L("【$1】")), L("今日【热点】，【热点】"));
+
+    ASSERT_TRUE(regex.Create("z", "abc"));
+    EXPECT_EQ(regex.ReplaceMatches("y"), "abc");
+}
+
+TEST(RegexObjectTest, TextsComeBackInTheLocalCodePage) {
+    RegexObject regex;
+    const Text subject = L("今日搜索热点指数：大");
+    ASSERT_TRUE(regex.Create(L("搜索(.*?)指数"), subject));
+    ASSERT_EQ(regex.MatchCount(), 1);
+    EXPECT_EQ(regex.SubMatchText(1, 1), "\xC8\xC8\xB5\xE3");  // 热点 in GBK
+    EXPECT_EQ(regex.MatchText(1), L("搜索热点指数"));
+}
+
+TEST(RegexObjectTest, InvalidSubjectBytesDoNotDisturbTheRest) {
+    RegexObject regex;
+    const Text subject = "a\x81<b>x</b>\xFF<b>\xD6\xD0</b>\xD6";
+    ASSERT_TRUE(regex.Create("<b>(.*?)</b>", subject));
+    ASSERT_EQ(regex.MatchCount(), 2);
+    EXPECT_EQ(regex.SubMatchText(1, 1), "x");
+    EXPECT_EQ(regex.SubMatchText(2, 1), "\xD6\xD0");
+
+    // A broken byte is one character, which the engine saw as U+FFFD.
+    ASSERT_TRUE(regex.Create("a(.)<", subject));
+    EXPECT_EQ(regex.SubMatchText(1, 1), kFffdLocal);
+    ASSERT_TRUE(regex.Create("</b>(.)$", subject));
+    EXPECT_EQ(regex.SubMatchText(1, 1), kFffdLocal);
+}
+
+TEST(RegexObjectTest, SecondCreateReplacesEverything) {
+    RegexObject regex;
+    ASSERT_TRUE(regex.Create("(a)(b)(c)", "abc abc"));
+    ASSERT_EQ(regex.MatchCount(), 2);
+
+    ASSERT_TRUE(regex.Create("x", "xyz", {.CaseSensitive = true}));
+    EXPECT_EQ(regex.MatchCount(), 1);
+    EXPECT_EQ(regex.SubMatchCount(), 0);
+    EXPECT_EQ(regex.SubMatchText(1, 1), "");
+    EXPECT_EQ(regex.MatchText(2), "");
+    EXPECT_EQ(regex.CurrentPattern(), "x");
+    EXPECT_EQ(regex.ReplaceMatches("_"), "_yz");
+
+    // The new flags hold too: case is kept now.
+    ASSERT_TRUE(regex.Create("X", "xyz", {.CaseSensitive = true}));
+    EXPECT_EQ(regex.MatchCount(), 0);
+
+    EXPECT_FALSE(regex.Create("(", "abc"));
+    EXPECT_EQ(regex.MatchCount(), 0);
+    EXPECT_EQ(regex.MatchText(1), "");
+}
+
+TEST(RegexObjectTest, CatastrophicBacktrackingIsAnErrorNotNoMatch) {
+    RegexObject regex;
+    ASSERT_TRUE(regex.Create("a", "a"));
+    EXPECT_FALSE(regex.Create("(x+x+)+y", std::string(40, 'x') + "zy"));
+    EXPECT_EQ(regex.MatchCount(), 0);
+    EXPECT_EQ(regex.MatchText(1), "");
+}
+
+TEST(RegexObjectTest, HotWordPatternsMatchExactWhitespaceRuns) {
+    ASSERT_EQ(kPatternA.size(), 261u);
+    ASSERT_EQ(kPatternB.size(), 223u);
+    ASSERT_EQ(kPatternC.size(), 208u);
+
+    const std::string page = "<html><body><table>\r\n" + HotWordBlock(1, L("热点一"), true) +
+                             HotWordBlock(2, L("热点二"), false) +
+                             HotWordBlock(3, L("差一个空格"), false, true, 35) +
+                             HotWordBlock(4, L("无顶部链接"), true, false) +
+                             "</table></body></html>\r\n";
+
+    RegexObject regex;
+    ASSERT_TRUE(regex.Create(kPatternA, page, kParserOptions));
+    ASSERT_EQ(regex.MatchCount(), 2);
+    EXPECT_EQ(regex.SubMatchCount(), 3);
+    EXPECT_EQ(regex.SubMatchText(1, 1), "1");
+    EXPECT_EQ(regex.SubMatchText(1, 2), L("热点一"));
+    EXPECT_EQ(regex.SubMatchText(1, 3), "<span class=\"icon icon-new\"></span>");
+    EXPECT_EQ(regex.SubMatchText(2, 1), "2");
+    EXPECT_EQ(regex.SubMatchText(2, 2), L("热点二"));
+    EXPECT_EQ(regex.SubMatchText(2, 3), "");
+
+    ASSERT_TRUE(regex.Create(kPatternB, page, kParserOptions));
+    ASSERT_EQ(regex.MatchCount(), 2);
+    EXPECT_EQ(regex.SubMatchText(2, 2), L("热点二"));
+    EXPECT_EQ(regex.SubMatchText(2, 3), "");
+
+    ASSERT_TRUE(regex.Create(kPatternC, page, kParserOptions));
+    ASSERT_EQ(regex.MatchCount(), 3);
+    EXPECT_EQ(regex.SubMatchText(1, 2), L("热点一"));
+    EXPECT_EQ(regex.SubMatchText(3, 1), "4");
+    EXPECT_EQ(regex.SubMatchText(3, 2), L("无顶部链接"));
+}
+
+TEST(RegexObjectTest, FiftyMegabytePagesFinishWithoutCrashing) {
+    const std::string block = HotWordBlock(7, L("五十兆热点"), true);
+    std::string page;
+    page.reserve(50u << 20);
+    int blocks = 0;
+    while (page.size() < (50u << 20)) {
+        page += block;
+        ++blocks;
+    }
+    RegexObject regex;
+    ASSERT_TRUE(regex.Create(kPatternA, page, kParserOptions));
+    ASSERT_EQ(regex.MatchCount(), blocks);
+    EXPECT_EQ(regex.SubMatchText(blocks, 1), "7");
+    EXPECT_EQ(regex.SubMatchText(blocks, 2), L("五十兆热点"));
+
+    // One 50 MB line of unfinished hot words: nothing can match, and the engine either says
+    // so or reports that it gave up.
+    std::string line;
+    line.reserve(50u << 20);
+    while (line.size() < (50u << 20)) line += "<span class=\"num-1\">1</span>\r";
+    const bool completed = regex.Create(kPatternA, line, kParserOptions);
+    EXPECT_EQ(regex.MatchCount(), 0) << "completed: " << completed;
+
+    // A lazy group that has to run across 50 MB to find its end.
+    const std::string longGroup = "<a" + std::string(50u << 20, 'x') + ">";
+    ASSERT_TRUE(regex.Create("<a(.*?)>", longGroup, kParserOptions));
+    ASSERT_EQ(regex.MatchCount(), 1);
+    EXPECT_EQ(regex.SubMatchText(1, 1).size(), 50u << 20);
+}
+
+TEST(RegexObjectTest, ThreadsShareCompiledPatternsSafely) {
+    const std::string page = HotWordBlock(1, L("甲"), true) + HotWordBlock(2, L("乙"), false);
+    std::vector<int> failures(4, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 200; ++i) {
+                RegexObject regex;
+                const std::string& pattern = (i + t) % 2 == 0 ? kPatternA : kPatternB;
+                if (!regex.Create(pattern, page, kParserOptions) || regex.MatchCount() != 2 ||
+                    regex.SubMatchText(2, 2) != L("乙")) {
+                    ++failures[t];
+                }
+            }
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(failures, std::vector<int>(4, 0));
+}
+
+}  // namespace
+}  // namespace qelvora
