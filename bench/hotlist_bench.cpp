@@ -21,6 +21,7 @@
 #include "http/http_request.h"
 #include "listcolour/cell_colour_registry.h"
 #include "platform/codepage.h"
+#include "recording_toolkit.h"
 #include "support/board_page.h"
 #include "support/loopback_server.h"
 #include "support/memory_toolkit.h"
@@ -53,18 +54,33 @@ struct HotList {
     }
 };
 
-void BM_HotListPasses_Qelvora(benchmark::State& state) {
-    HotList list;
+template <typename Ui>
+void HotListPasses(benchmark::State& state) {
+    Ui ui;
+    CellColourRegistry colours(ui);
+    auto fetches = std::make_shared<FetchSequence>();
+    FetchSequence::Ticket ticket = fetches->Begin();
+    FetchGuard guard(ui, colours, fetches, ticket.generation, ticket.stop.get_token());
     const Text& page = FiftyRowPage();
     for (auto _ : state) {
-        list.Empty();
-        const int rows = ParseHotWords(page, list.guard);
-        const int marks = MarkTrends(page, list.guard);
-        if (rows != 50 || marks != 50) state.SkipWithError("the page did not give 50 rows");
+        ui.DeleteAllRows(hotlist_ui::kList);
+        ui.ClearLog();
+        const int rows = ParseHotWords(page, guard);
+        const int marks = MarkTrends(page, guard);
+        if (rows != 50 || marks != 50 || ui.RowCount(hotlist_ui::kList) != 50) {
+            state.SkipWithError("the page did not give 50 rows");
+        }
     }
     state.SetItemsProcessed(state.iterations() * 50);
 }
+
+void BM_HotListPasses_Qelvora(benchmark::State& state) { HotListPasses<bench::RecordingToolkit>(state); }
 BENCHMARK(BM_HotListPasses_Qelvora)->Unit(benchmark::kMicrosecond);
+
+void BM_HotListPasses_Qelvora_LoggingMemoryToolkit(benchmark::State& state) {
+    HotListPasses<MemoryToolkit>(state);
+}
+BENCHMARK(BM_HotListPasses_Qelvora_LoggingMemoryToolkit)->Unit(benchmark::kMicrosecond);
 
 void BM_HotListPasses_StdRegex(benchmark::State& state) {
     const auto flags = std::regex::ECMAScript | std::regex::icase;

@@ -3,13 +3,21 @@
 #include <utility>
 
 #include "app/hot_list_controls.h"
+#include "hotlist/board_selection.h"
+#include "http/service_addresses.h"
 
 namespace qelvora {
 
 Program::Program(Toolkit& ui)
     : ui_(ui),
       colours_(std::make_unique<CellColourRegistry>(ui)),
-      window_(std::make_unique<HotListWindow>(ui)) {}
+      window_(std::make_unique<HotListWindow>(ui)) {
+    // Board selection and timer refresh; the two routines share it, so it lives as long as
+    // the window's handler and cancels a fetch in flight when that goes.
+    auto boards = std::make_shared<BoardSelection>(ui_, *colours_, addresses::BoardBase());
+    window_->AttachBoardDoubleClick([boards] { boards->SelectBoard(); });
+    window_->AttachTimerTick([boards] { boards->RefreshBoard(); });
+}
 
 Program::~Program() { End(); }
 

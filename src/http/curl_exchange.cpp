@@ -12,6 +12,10 @@ constexpr const char* kRemovedDefaults[] = {"Accept:", "Content-Type:", "Expect:
 // Lines only for a proxy; the caller's own lines never go into a CONNECT request.
 constexpr const char* kRemovedProxyDefault = "Proxy-Connection:";
 constexpr long kMaxRedirects = 10;  // as many hops as WinHTTP follows
+constexpr long kReadBufferBytes = 256 * 1024;
+// A body announced by Content-Length is given room at once up to this size; beyond it the
+// buffer grows as bytes arrive, so a false length cannot claim memory for nothing.
+constexpr curl_off_t kLargestReservation = 64 * 1024 * 1024;
 
 bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
     if (text.size() < prefix.size()) return false;
@@ -37,8 +41,7 @@ int StatusCodeOf(std::string_view statusLine) {
 
 // The codes libcurl follows when the response names a Location.
 bool IsFollowedRedirect(int code) {
-    return code == 300 || code == 301 || code == 302 || code == 303 || code == 307 ||
-           code == 308;
+    return code == 300 || code == 301 || code == 302 || code == 303 || code == 307 || code == 308;
 }
 
 bool IsBlankLine(std::string_view line) { return line == "\r\n" || line == "\n"; }
@@ -71,8 +74,7 @@ CurlExchange::CurlExchange() {
         curl_easy_setopt(easy_, CURLOPT_HEADERDATA, this) == CURLE_OK &&
         curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &CurlExchange::OnBody) == CURLE_OK &&
         curl_easy_setopt(easy_, CURLOPT_WRITEDATA, this) == CURLE_OK &&
-        curl_easy_setopt(easy_, CURLOPT_XFERINFOFUNCTION, &CurlExchange::OnProgress) ==
-            CURLE_OK &&
+        curl_easy_setopt(easy_, CURLOPT_XFERINFOFUNCTION, &CurlExchange::OnProgress) == CURLE_OK &&
         curl_easy_setopt(easy_, CURLOPT_XFERINFODATA, this) == CURLE_OK &&
         curl_easy_setopt(easy_, CURLOPT_NOPROGRESS, 0L) == CURLE_OK &&
         curl_easy_setopt(easy_, CURLOPT_PREREQFUNCTION, &CurlExchange::OnRequestReady) ==
@@ -88,6 +90,8 @@ CurlExchange::CurlExchange() {
         curl_easy_setopt(easy_, CURLOPT_HTTP_CONTENT_DECODING, 0L) == CURLE_OK &&
         // The target was escaped already and goes out as it stands.
         curl_easy_setopt(easy_, CURLOPT_PATH_AS_IS, 1L) == CURLE_OK &&
+        // Fewer, larger reads for big pages.
+        curl_easy_setopt(easy_, CURLOPT_BUFFERSIZE, kReadBufferBytes) == CURLE_OK &&
         // No proxy unless the caller names one: the environment's proxy settings do not
         // apply.
         curl_easy_setopt(easy_, CURLOPT_PROXY, "") == CURLE_OK &&
@@ -135,9 +139,10 @@ bool CurlExchange::SetMethod(const std::string& word, std::string body, bool sen
     };
     if (word == "POST") return setBody();
     if (word == "HEAD") {
-        // No body is read for HEAD; the request body, if any, still goes out.
-        if (curl_easy_setopt(easy_, CURLOPT_NOBODY, 1L) != CURLE_OK) return false;
-        if (!withBody) return true;
+        if (!withBody) return curl_easy_setopt(easy_, CURLOPT_NOBODY, 1L) == CURLE_OK;
+        // libcurl sends no body with its own HEAD, so this one is a custom method that ends
+        // as soon as the final head is in: a HEAD response has no body to wait for.
+        endAtFinalHead_ = true;
         return setBody() && curl_easy_setopt(easy_, CURLOPT_CUSTOMREQUEST, "HEAD") == CURLE_OK;
     }
     if (word == "GET" && !withBody) return curl_easy_setopt(easy_, CURLOPT_HTTPGET, 1L) == CURLE_OK;
@@ -203,6 +208,7 @@ ExchangeOutcome CurlExchange::Perform(std::chrono::milliseconds idleLimit, std::
             }
         }
     }
+    if (endedAtFinalHead_ && outcome.code == CURLE_WRITE_ERROR) outcome.code = CURLE_OK;
     curl_multi_remove_handle(multi, easy_);
     curl_multi_cleanup(multi);
     outcome.cancelled = cancelled_ || outcome.code == CURLE_ABORTED_BY_CALLBACK;
@@ -214,6 +220,10 @@ size_t CurlExchange::OnHeader(char* data, size_t size, size_t count, void* self)
     auto* exchange = static_cast<CurlExchange*>(self);
     exchange->HeaderLine(std::string_view(data, size * count));
     exchange->NoteActivity();
+    if (exchange->endAtFinalHead_ && exchange->stage_ == ExchangeStage::ReadingBody) {
+        exchange->endedAtFinalHead_ = true;
+        return 0;  // ends the transfer
+    }
     return size * count;
 }
 
@@ -240,6 +250,12 @@ void CurlExchange::HeaderLine(std::string_view line) {
         stage_ = interim    ? ExchangeStage::AwaitingResponse
                  : followed ? ExchangeStage::Connecting
                             : ExchangeStage::ReadingBody;
+        curl_off_t length = -1;
+        if (stage_ == ExchangeStage::ReadingBody &&
+            curl_easy_getinfo(easy_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK &&
+            length > 0) {
+            body_.reserve(static_cast<std::size_t>(std::min(length, kLargestReservation)));
+        }
         return;
     }
     if (StartsWithIgnoringCase(line, "Location:")) hasLocation_ = true;

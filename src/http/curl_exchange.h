@@ -78,6 +78,8 @@ private:
     curl_slist* proxyHeaderList_ = nullptr;
     std::string requestBody_;
     bool followRedirects_ = true;
+    bool endAtFinalHead_ = false;
+    bool endedAtFinalHead_ = false;
 
     std::string headerBlock_;
     bool headerComplete_ = false;

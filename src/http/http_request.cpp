@@ -59,6 +59,11 @@ bool SetCredentials(CURL* easy, const Text& user, const Text& password, bool for
 HttpFailure FailureOf(const ExchangeOutcome& outcome) {
     switch (outcome.stage) {
         case ExchangeStage::Connecting:
+            // A redirect that cannot be followed leaves the call without a final response.
+            if (outcome.code == CURLE_TOO_MANY_REDIRECTS ||
+                outcome.code == CURLE_UNSUPPORTED_PROTOCOL || outcome.code == CURLE_URL_MALFORMAT) {
+                return HttpFailure::NoResponse;
+            }
             // Resolving and connecting belong to sending the request; a stop there is a
             // receive that never came.
             return outcome.cancelled ? HttpFailure::NoResponse : HttpFailure::SendFailed;
@@ -95,8 +100,7 @@ Text HttpRequest(const Text& Url, const HttpOptions& options) {
         return Fail(options, HttpFailure::RequestFailed);
     }
     const int timeout = TimeoutMilliseconds(options.TimeoutSeconds);
-    if (curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeout)) !=
-        CURLE_OK) {
+    if (curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeout)) != CURLE_OK) {
         return Fail(options, HttpFailure::TimeoutsFailed);
     }
     if (!SetCredentials(easy, options.UserName, options.Password, false) ||
@@ -118,8 +122,7 @@ Text HttpRequest(const Text& Url, const HttpOptions& options) {
         return Fail(options, HttpFailure::HeadersFailed);
     }
 
-    ExchangeOutcome outcome =
-        exchange.Perform(std::chrono::milliseconds(timeout), options.Stop);
+    ExchangeOutcome outcome = exchange.Perform(std::chrono::milliseconds(timeout), options.Stop);
     std::optional<HttpFailure> failure;
     if (!outcome.Succeeded()) {
         failure = FailureOf(outcome);
@@ -147,7 +150,7 @@ Text HttpRequest(const Text& Url, const HttpOptions& options) {
     if (options.ResponseCookies != nullptr) *options.ResponseCookies = cookies;
     if (options.RedirectLocation != nullptr && location) *options.RedirectLocation = *location;
     if (options.ResponseBytes != nullptr) *options.ResponseBytes = exchange.Body();
-    return DecodeResponseText(exchange.Body());
+    return DecodeResponseText(std::move(exchange.Body()));
 }
 
 }  // namespace qelvora

@@ -11,7 +11,8 @@
 // is set:
 //     Text status;
 //     Text page = HttpRequest(url, {.Method = 1, .PostData = body, .StatusText = &status});
-// (designated initialisers must keep the order of the declaration below).
+// (designated initialisers must keep the order of the declaration below; every member has
+// a default initialiser, so leaving members out draws no warning).
 
 #include <stop_token>
 
@@ -24,7 +25,7 @@ struct HttpOptions {
     // is sent as GET.
     int Method = 0;
     // The request body; its bytes are sent with every method, GET included.
-    Text PostData;
+    Text PostData{};
     // In-out. nullptr: not given, and the transport keeps no cookies of its own. Given (even
     // empty): cookies are merged into it when MergeCookies is true; non-empty: sent in a
     // Cookie line.
@@ -32,19 +33,19 @@ struct HttpOptions {
     // Out: the cookies the response set, name=value joined by "; ", possibly merged.
     Text* ResponseCookies = nullptr;
     // The caller's own request header lines, separated by "\r\n".
-    Text ExtraHeaders;
+    Text ExtraHeaders{};
     // Out: the raw header block of the final response, every "Set-Cookie" spelled so.
     Text* ResponseHeaders = nullptr;
     // True: a redirect response is returned as it is, not followed.
     bool NoRedirect = false;
     // Basic credentials for the server; set only when both are non-empty.
-    Text UserName;
-    Text Password;
+    Text UserName{};
+    Text Password{};
     // host:port of an HTTP proxy; empty: a direct connection.
-    Text Proxy;
+    Text Proxy{};
     // Basic credentials for the proxy; set only when both are non-empty.
-    Text ProxyUserName;
-    Text ProxyPassword;
+    Text ProxyUserName{};
+    Text ProxyPassword{};
     // For each of name resolution, connection, sending and receiving (a receive that sees no
     // byte for this long ends the call). 0 or below: 30 seconds.
     int TimeoutSeconds = 0;
@@ -58,7 +59,7 @@ struct HttpOptions {
     bool MergeCookies = true;
     // A stop request ends a transfer in flight at once; the call then fails like a receive
     // that failed (712, or 713 once the body had started).
-    std::stop_token Stop;
+    std::stop_token Stop{};
 };
 
 // Url: "http://" or "https://" address in local text, unescaped; characters that cannot

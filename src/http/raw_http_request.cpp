@@ -24,27 +24,24 @@ struct UrlHandleDeleter {
 };
 using UrlHandle = std::unique_ptr<CURLU, UrlHandleDeleter>;
 
-// The address rebuilt from the host, port and path the text helpers find in it; nullptr
+// The address rebuilt from the host, port and path the text helpers find in it; nullopt
 // when those cannot make an address (a host with characters no host name has, a port out
 // of range).
-UrlHandle RawAddress(const Text& Url, bool https) {
-    UrlHandle address(curl_url());
-    if (!address) return nullptr;
+std::optional<std::string> RawAddress(const Text& Url, bool https) {
     std::string host = codepage::LocalToUtf8(UrlHost(Url));
     std::string port = std::to_string(UrlPort(Url));
-    std::string target = EncodeRequestTarget(codepage::LocalToUtf8(UrlPath(Url)));
-    std::size_t question = target.find('?');
-    std::string path = target.substr(0, question);
-    bool ok = curl_url_set(address.get(), CURLUPART_SCHEME, https ? "https" : "http", 0) ==
-                  CURLUE_OK &&
-              curl_url_set(address.get(), CURLUPART_HOST, host.c_str(), 0) == CURLUE_OK &&
-              curl_url_set(address.get(), CURLUPART_PORT, port.c_str(), 0) == CURLUE_OK &&
-              curl_url_set(address.get(), CURLUPART_PATH, path.c_str(), 0) == CURLUE_OK;
-    if (ok && question != std::string::npos) {
-        std::string query = target.substr(question + 1);
-        ok = curl_url_set(address.get(), CURLUPART_QUERY, query.c_str(), 0) == CURLUE_OK;
+    UrlHandle check(curl_url());
+    // Each part is checked on its own, so a "?" or "@" in the host cannot move the rest.
+    if (!check || curl_url_set(check.get(), CURLUPART_HOST, host.c_str(), 0) != CURLUE_OK ||
+        curl_url_set(check.get(), CURLUPART_PORT, port.c_str(), 0) != CURLUE_OK) {
+        return std::nullopt;
     }
-    return ok ? std::move(address) : nullptr;
+    std::string address = std::string(https ? "https://" : "http://") + host + ":" + port +
+                          EncodeRequestTarget(codepage::LocalToUtf8(UrlPath(Url)));
+    if (curl_url_set(check.get(), CURLUPART_URL, address.c_str(), 0) != CURLUE_OK) {
+        return std::nullopt;
+    }
+    return address;
 }
 
 // Control bytes of the address would break the header line it is put in.
@@ -99,7 +96,7 @@ std::optional<std::vector<std::string>> HeaderLinesOf(const Text& headers) {
     return lines;
 }
 
-bool Prepare(CurlExchange& exchange, const CURLU* address, const std::string& userAgent,
+bool Prepare(CurlExchange& exchange, const std::string& address, const std::string& userAgent,
              const std::vector<std::string>& lines, const Text& methodWord, const Bytes& body,
              const RawHttpOptions& options, int timeoutMs) {
     CURL* easy = exchange.Easy();
@@ -112,7 +109,7 @@ bool Prepare(CurlExchange& exchange, const CURLU* address, const std::string& us
             return false;
         }
     }
-    return curl_easy_setopt(easy, CURLOPT_CURLU, address) == CURLE_OK &&
+    return curl_easy_setopt(easy, CURLOPT_URL, address.c_str()) == CURLE_OK &&
            curl_easy_setopt(easy, CURLOPT_USERAGENT, userAgent.c_str()) == CURLE_OK &&
            curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeoutMs)) ==
                CURLE_OK &&
@@ -151,7 +148,7 @@ Bytes RawHttpRequest(const Text& Url, const RawHttpOptions& options) {
     CurlExchange exchange;
     if (!exchange.Valid()) return {};
     if (UrlHost(Url).empty()) return {};  // no server to connect to
-    UrlHandle address = RawAddress(Url, https);
+    std::optional<std::string> address = RawAddress(Url, https);
 
     CompleteHeaders(headers, Url, method, options.RequestCookies);
     if (method != 0 && postBytes.empty()) postBytes = options.PostData;
@@ -160,8 +157,8 @@ Bytes RawHttpRequest(const Text& Url, const RawHttpOptions& options) {
     std::optional<std::vector<std::string>> lines = HeaderLinesOf(headers);
     const int timeout = TimeoutMilliseconds(options.TimeoutSeconds);
     if (address && lines &&
-        Prepare(exchange, address.get(), userAgent, *lines, MethodWord(method), postBytes,
-                options, timeout)) {
+        Prepare(exchange, *address, userAgent, *lines, MethodWord(method), postBytes, options,
+                timeout)) {
         exchange.Perform(std::chrono::milliseconds(timeout), options.Stop);
     }
 

@@ -14,24 +14,25 @@ struct RawHttpOptions {
     // As HttpRequest's method numbers; anything outside 0..7 counts as 0 (GET).
     int Method = 0;
     // The body when PostBytes is empty.
-    Text PostData;
+    Text PostData{};
     // In-out. nullptr: not given. Non-empty: sent in a Cookie line. Merged as HttpRequest does.
     Text* RequestCookies = nullptr;
     Text* ResponseCookies = nullptr;
     // In-out: the caller's header lines; the default lines are appended to this very text.
     Text* ExtraHeaders = nullptr;
-    // Out: the raw header block, every "Set-Cookie" spelled so.
+    // Out: the raw header block, every "Set-Cookie" spelled so, kept whole however long;
+    // empty when no response head arrived.
     Text* ResponseHeaders = nullptr;
     bool NoRedirect = false;
     // In-out: the body bytes; when empty and the method is not GET, filled from PostData.
     // A GET sends no body.
     Bytes* PostBytes = nullptr;
-    Text Proxy;
+    Text Proxy{};
     bool MergeCookies = true;
-    // Not among the routine's original parameters: how long connecting, or a connection that
-    // moves no byte, may take (0 or below: 30 seconds), and a stop that ends the transfer.
+    // How long connecting, or a connection that moves no byte, may take (0 or below: 30
+    // seconds), and a stop that ends the transfer at once.
     int TimeoutSeconds = 0;
-    std::stop_token Stop;
+    std::stop_token Stop{};
 };
 
 // The response body as received; empty when the address gives no host to connect to. A

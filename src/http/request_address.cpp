@@ -72,13 +72,11 @@ std::optional<std::string> RequestAddress(const Text& Url) {
     std::string utf8 = codepage::LocalToUtf8(std::string_view(Url).substr(scheme.size()));
     std::size_t authorityEnd = utf8.find_first_of("/?#");
     std::string authority = utf8.substr(0, authorityEnd);
-    std::string target;
-    if (authorityEnd != std::string::npos && utf8[authorityEnd] == '/') {
-        target = EncodeRequestTarget(std::string_view(utf8).substr(authorityEnd));
-    } else {
-        target = "/";
-    }
-    std::string address = std::string(scheme) + authority + target;
+    bool hasPath = authorityEnd != std::string::npos && utf8[authorityEnd] == '/';
+    std::string address(scheme);
+    address += authority;
+    address += hasPath ? EncodeRequestTarget(std::string_view(utf8).substr(authorityEnd))
+                       : std::string(1, '/');
 
     // libcurl's own parser decides whether host and port can be used.
     std::unique_ptr<CURLU, UrlHandleDeleter> parsed(curl_url());

@@ -29,8 +29,8 @@ void AppendUnlessPresent(Text& block, const char* search, bool ignoreCase, std::
 }  // namespace
 
 Text MethodWord(int Method) {
-    static constexpr std::array<const char*, 8> kWords = {
-        "GET", "POST", "HEAD", "PUT", "OPTIONS", "DELETE", "TRACE", "CONNECT"};
+    static constexpr std::array<const char*, 8> kWords = {"GET",     "POST",   "HEAD",  "PUT",
+                                                          "OPTIONS", "DELETE", "TRACE", "CONNECT"};
     if (Method < 0 || Method >= static_cast<int>(kWords.size())) return kWords[0];
     return kWords[static_cast<std::size_t>(Method)];
 }

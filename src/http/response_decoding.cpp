@@ -12,9 +12,10 @@ constexpr int kCharsetSearchBytes = 1024;
 constexpr std::string_view kCharsetPattern = "<meta.+?charset=[^\\w]?([-\\w]+)";
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
-Text DeclaredCharset(const Text& text) {
+// The charset a meta tag in the start of the page names; empty when there is none.
+Text DeclaredCharset(const Text& start) {
     RegexObject search;
-    if (!search.Create(kCharsetPattern, text::Left(text, kCharsetSearchBytes))) return {};
+    if (!search.Create(kCharsetPattern, start)) return {};
     if (search.MatchCount() < 1) return {};
     return search.SubMatchText(1, 1);
 }
@@ -26,17 +27,26 @@ bool IsUtf8Name(const Text& charset) {
 
 }  // namespace
 
-Text DecodeResponseText(const Bytes& body) {
-    Text text = text::UpToNul(body);
-    Text charset = DeclaredCharset(text);
-    if (charset.empty() || charset == "gbk" || charset == "gb2312") return text;
+Text DecodeResponseText(const Bytes& body) { return DecodeResponseText(Bytes(body)); }
 
-    std::string_view source = body;
-    // A text stream reading UTF-8 drops the byte-order mark rather than hand it on as a
-    // character.
-    if (IsUtf8Name(charset) && source.starts_with(kUtf8Bom)) source.remove_prefix(kUtf8Bom.size());
-    std::optional<Text> converted = codepage::CharsetToLocal(charset, source);
-    return converted ? *converted : text;
+Text DecodeResponseText(Bytes&& body) {
+    Text charset =
+        DeclaredCharset(text::UpToNul(std::string_view(body).substr(0, kCharsetSearchBytes)));
+    if (!charset.empty() && charset != "gbk" && charset != "gb2312") {
+        std::string_view source = body;
+        // A text stream reading UTF-8 drops the byte-order mark rather than hand it on as a
+        // character.
+        if (IsUtf8Name(charset) && source.starts_with(kUtf8Bom)) {
+            source.remove_prefix(kUtf8Bom.size());
+        }
+        if (std::optional<Text> converted = codepage::CharsetToLocal(charset, source)) {
+            return std::move(*converted);
+        }
+    }
+    // Taken as local text, the body ends at its first NUL byte.
+    std::size_t nul = body.find('\0');
+    if (nul != Bytes::npos) body.resize(nul);
+    return std::move(body);
 }
 
 Bytes TextToWide(const Text& text, bool WithoutTerminator) {

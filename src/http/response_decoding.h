@@ -11,6 +11,8 @@ namespace qelvora {
 // body is converted from NAME; a NAME the converter does not know leaves the body as it came.
 // Without conversion the text ends at the first NUL byte.
 Text DecodeResponseText(const Bytes& body);
+// The same, taking over the body's storage where no conversion or cut is needed.
+Text DecodeResponseText(Bytes&& body);
 
 // UTF-16LE code units of the text, followed by one zero unit unless WithoutTerminator;
 // nothing at all for empty text.

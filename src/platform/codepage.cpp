@@ -10,6 +10,8 @@
 #include <memory>
 #include <unordered_map>
 
+#include "platform/gb18030_table.h"
+
 namespace qelvora::codepage {
 namespace {
 
@@ -70,10 +72,51 @@ std::size_t EndOfLocalNonAsciiRun(std::string_view local, std::size_t from) {
     return i;
 }
 
-std::size_t EndOfNonAsciiRun(std::string_view bytes, std::size_t from) {
-    std::size_t i = from;
-    while (i < bytes.size() && ByteAt(bytes, i) >= 0x80) ++i;
-    return i;
+void AppendUtf8(std::string& out, char32_t codePoint) {
+    if (codePoint < 0x80) {
+        out += static_cast<char>(codePoint);
+    } else if (codePoint < 0x800) {
+        out += static_cast<char>(0xC0 | (codePoint >> 6));
+        out += static_cast<char>(0x80 | (codePoint & 0x3F));
+    } else if (codePoint < 0x10000) {
+        out += static_cast<char>(0xE0 | (codePoint >> 12));
+        out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (codePoint & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (codePoint >> 18));
+        out += static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (codePoint & 0x3F));
+    }
+}
+
+// Length of the well-formed UTF-8 character at i (whose first byte is >= 0x80), with its
+// code point; 0 for an overlong form, a surrogate, a value above U+10FFFF or a cut sequence.
+std::size_t DecodeUtf8(std::string_view utf8, std::size_t i, char32_t& codePoint) {
+    const unsigned char lead = ByteAt(utf8, i);
+    std::size_t length = 0;
+    if (InRange(lead, 0xC2, 0xDF)) {
+        length = 2;
+        codePoint = lead & 0x1F;
+    } else if (InRange(lead, 0xE0, 0xEF)) {
+        length = 3;
+        codePoint = lead & 0x0F;
+    } else if (InRange(lead, 0xF0, 0xF4)) {
+        length = 4;
+        codePoint = lead & 0x07;
+    } else {
+        return 0;
+    }
+    if (i + length > utf8.size()) return 0;
+    for (std::size_t k = 1; k < length; ++k) {
+        const unsigned char next = ByteAt(utf8, i + k);
+        if ((next & 0xC0) != 0x80) return 0;
+        codePoint = (codePoint << 6) | (next & 0x3F);
+    }
+    const bool overlong =
+        (length == 3 && codePoint < 0x800) || (length == 4 && codePoint < 0x10000);
+    const bool outOfRange = codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF);
+    return overlong || outOfRange ? 0 : length;
 }
 
 bool IsAsciiUnit(std::string_view utf16le, std::size_t i) {
@@ -204,38 +247,79 @@ std::size_t CodeUnitSize(const std::string& name) {
 
 bool IsUtf8Name(const std::string& name) { return name == "UTF-8" || name == "UTF8"; }
 
+// Names under which pages send GBK (browsers read all of them as GBK, a subset of GB18030).
+// glibc's own GBK and GB2312 tables refuse about two thousand byte pairs that GB18030 and
+// the Windows code page accept, and GB2312 reads two punctuation marks differently, so
+// such text is read as local text instead and comes back as it was.
+bool IsLocalFamilyName(const std::string& name) {
+    static const char* const kNames[] = {
+        "GBK",        "X-GBK",    "CP936",           "MS936",  "WINDOWS-936", "GB2312",  "GB_2312",
+        "GB_2312-80", "CSGB2312", "CSISO58GB231280", "EUC-CN", "ISO-IR-58",   "CHINESE", "GB18030",
+    };
+    for (const char* known : kNames) {
+        if (name == known) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::string LocalToUtf8(std::string_view local) {
+    const Gb18030Table& table = Gb18030Table::Instance();
     std::string out;
     out.reserve(local.size() + local.size() / 2);
     std::size_t i = 0;
     while (i < local.size()) {
         const std::size_t asciiEnd = SkipAscii(local, i);
         out.append(local.substr(i, asciiEnd - i));
-        if (asciiEnd == local.size()) break;
-        const std::size_t runEnd = EndOfLocalNonAsciiRun(local, asciiEnd);
-        FixedConverter(Direction::LocalToUtf8)
-            .Append(local.substr(asciiEnd, runEnd - asciiEnd), 1, kReplacementUtf8, out);
-        i = runEnd;
+        i = asciiEnd;
+        while (i < local.size() && ByteAt(local, i) >= 0x80) {
+            const std::size_t length = LocalCharLength(local, i);
+            const char32_t codePoint =
+                length == 2 ? table.Decode(ByteAt(local, i), ByteAt(local, i + 1)) : 0;
+            if (codePoint != 0) {
+                AppendUtf8(out, codePoint);
+            } else if (length == 1) {
+                out.append(kReplacementUtf8);
+            } else {
+                FixedConverter(Direction::LocalToUtf8)
+                    .Append(local.substr(i, length), 1, kReplacementUtf8, out);
+            }
+            i += length;
+        }
     }
     return out;
 }
 
 Text Utf8ToLocal(std::string_view utf8) {
+    const Gb18030Table& table = Gb18030Table::Instance();
     Text out;
     out.reserve(utf8.size());
     std::size_t i = 0;
     while (i < utf8.size()) {
         const std::size_t asciiEnd = SkipAscii(utf8, i);
         out.append(utf8.substr(i, asciiEnd - i));
-        if (asciiEnd == utf8.size()) break;
-        // Every byte of a multi-byte UTF-8 character has its high bit set, so a run cut at
-        // the next ASCII byte never splits a character.
-        const std::size_t runEnd = EndOfNonAsciiRun(utf8, asciiEnd);
-        FixedConverter(Direction::Utf8ToLocal)
-            .Append(utf8.substr(asciiEnd, runEnd - asciiEnd), 1, kReplacementLocal, out);
-        i = runEnd;
+        i = asciiEnd;
+        while (i < utf8.size() && ByteAt(utf8, i) >= 0x80) {
+            char32_t codePoint = 0;
+            const std::size_t length = DecodeUtf8(utf8, i, codePoint);
+            if (length == 0) {
+                // One broken byte; a continuation byte after it is judged on its own.
+                out.append(kReplacementLocal);
+                ++i;
+                continue;
+            }
+            if (const std::uint16_t code = table.Encode(codePoint); code != 0) {
+                out += static_cast<char>(code >> 8);
+                out += static_cast<char>(code & 0xFF);
+            } else {
+                // A valid character that GB18030 cannot write (a few private-use code
+                // points) is one replacement, not one per byte.
+                FixedConverter(Direction::Utf8ToLocal)
+                    .Append(utf8.substr(i, length), length, kReplacementLocal, out);
+            }
+            i += length;
+        }
     }
     return out;
 }
@@ -281,6 +365,8 @@ std::optional<Text> CharsetToLocal(std::string_view charset, std::string_view by
     const std::optional<std::string> name = NormalizeCharsetName(charset);
     if (!name) return std::nullopt;
     if (IsUtf8Name(*name)) return Utf8ToLocal(bytes);
+    // The round trip keeps every valid character and replaces each broken byte.
+    if (IsLocalFamilyName(*name)) return Utf8ToLocal(LocalToUtf8(bytes));
 
     thread_local std::unordered_map<std::string, std::unique_ptr<Converter>> converters;
     auto found = converters.find(*name);

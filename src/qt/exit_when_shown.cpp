@@ -15,11 +15,13 @@ namespace {
 
 void ReportShownAndQuit() {
     const auto now = std::chrono::system_clock::now().time_since_epoch();
-    std::fprintf(stderr, "shown-at-ns %lld\n",
-                 static_cast<long long>(
-                     std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
+    std::fprintf(
+        stderr, "shown-at-ns %lld\n",
+        static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
     std::fflush(stderr);
-    QCoreApplication::quit();
+    // exit(), not quit(): quit() first asks every window to close, and the program's main
+    // window answers a close request with a question.
+    QCoreApplication::exit(0);
 }
 
 class ExposeWatcher : public QObject {

@@ -114,13 +114,13 @@ void BuildFrame(QWidget* window) {
     auto* frame = Place(new QFrame(window), ui::kFrame, 0, 399, 120, 146);
     frame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
 
-    auto* autoRefresh = Place(new QCheckBox(QString::fromUtf8("自动刷新"), frame),
-                              ui::kAutoRefresh, 7, 6, 96, 21);
+    auto* autoRefresh =
+        Place(new QCheckBox(QString::fromUtf8("自动刷新"), frame), ui::kAutoRefresh, 7, 6, 96, 21);
     autoRefresh->setChecked(true);
 
     // The blanks in both labels leave room for the edit box that sits on them.
-    Place(new QLabel(QString::fromUtf8("每隔     分钟刷新"), frame), ui::kIntervalLabel, 6, 26,
-          112, 24);
+    Place(new QLabel(QString::fromUtf8("每隔     分钟刷新"), frame), ui::kIntervalLabel, 6, 26, 112,
+          24);
     BuildNumberEdit(frame, ui::kInterval, 32, 29, 26, 19, "1");
 
     auto* action = Place(new QComboBox(frame), ui::kAction, 8, 55, 100, 20);
@@ -129,8 +129,8 @@ void BuildFrame(QWidget* window) {
     }
     action->setCurrentIndex(3);
 
-    Place(new QLabel(QString::fromUtf8("速阅查询       条"), frame), ui::kArticleCountLabel, 8,
-          89, 104, 24);
+    Place(new QLabel(QString::fromUtf8("速阅查询       条"), frame), ui::kArticleCountLabel, 8, 89,
+          104, 24);
     BuildNumberEdit(frame, ui::kArticleCount, 60, 91, 33, 20, "50");
 }
 

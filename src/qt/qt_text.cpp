@@ -4,7 +4,9 @@
 
 namespace qelvora::qt {
 
-QString ToQString(const Text& local) { return QString::fromStdString(codepage::LocalToUtf8(local)); }
+QString ToQString(const Text& local) {
+    return QString::fromStdString(codepage::LocalToUtf8(local));
+}
 
 Text ToText(const QString& string) { return codepage::Utf8ToLocal(string.toStdString()); }
 

@@ -101,9 +101,9 @@ QMessageBox::Icon IconOf(int flags) {
 // A box closed without a button (its close button, or taken down with its owner) answers as
 // Win32 answers such a close: Cancel where there is one, OK for a lone OK button, else No.
 int ResultOf(QMessageBox* box) {
-    const QMessageBox::StandardButton button =
-        box->clickedButton() != nullptr ? box->standardButton(box->clickedButton())
-                                        : QMessageBox::NoButton;
+    const QMessageBox::StandardButton button = box->clickedButton() != nullptr
+                                                   ? box->standardButton(box->clickedButton())
+                                                   : QMessageBox::NoButton;
     switch (button) {
         case QMessageBox::Ok:
             return msgbox::kResultOk;
@@ -232,15 +232,15 @@ bool QtToolkit::StartThread(std::function<void(std::stop_token)> routine) {
     auto worker = std::make_unique<WorkerThread>();
     WorkerThread* self = worker.get();
     try {
-        worker->thread = std::jthread([this, self, routine = std::move(routine)](
-                                          std::stop_token stop) {
-            routine(stop);
-            {
-                std::lock_guard ended(mutex_);
-                self->finished = true;
-            }
-            answered_.notify_all();
-        });
+        worker->thread =
+            std::jthread([this, self, routine = std::move(routine)](std::stop_token stop) {
+                routine(stop);
+                {
+                    std::lock_guard ended(mutex_);
+                    self->finished = true;
+                }
+                answered_.notify_all();
+            });
     } catch (const std::system_error&) {
         return false;
     }
@@ -337,7 +337,9 @@ void QtToolkit::WireEvents(const std::string& name, ToolkitWindow* window) {
     window->SetCloseHandler([this, name] {
         if (ShuttingDown()) return true;
         if (!Raise(EventKind::CloseRequest, {name, ""})) return false;
-        if (name == mainWindow_) QCoreApplication::quit();
+        // exit(), not quit(): quit() would ask every window, this one included, to close
+        // again.
+        if (name == mainWindow_) QCoreApplication::exit(0);
         return true;
     });
     QObject* context = window;
@@ -368,9 +370,8 @@ void QtToolkit::WireEvents(const std::string& name, ToolkitWindow* window) {
     for (QLineEdit* edit : window->findChildren<QLineEdit*>()) {
         if (named(edit)) window->WatchFocus(edit);
     }
-    window->SetFocusLostHandler([this, ref](const QObject* edit) {
-        Raise(EventKind::FocusLost, ref(edit));
-    });
+    window->SetFocusLostHandler(
+        [this, ref](const QObject* edit) { Raise(EventKind::FocusLost, ref(edit)); });
     for (QMenu* menu : window->findChildren<QMenu*>()) {
         for (QAction* action : menu->actions()) {
             if (action->isSeparator() || !named(action)) continue;
@@ -425,10 +426,12 @@ void QtToolkit::BindHandler(const std::string& window, EventHandler* handler) {
 }
 
 int QtToolkit::Left(const std::string& window) {
-    return Ask([this, window] {
-        QWidget* widget = Window(window);
-        return widget != nullptr ? widget->x() : 0;
-    }, 0);
+    return Ask(
+        [this, window] {
+            QWidget* widget = Window(window);
+            return widget != nullptr ? widget->x() : 0;
+        },
+        0);
 }
 
 void QtToolkit::SetLeft(const std::string& window, int left) {
@@ -438,10 +441,12 @@ void QtToolkit::SetLeft(const std::string& window, int left) {
 }
 
 int QtToolkit::Top(const std::string& window) {
-    return Ask([this, window] {
-        QWidget* widget = Window(window);
-        return widget != nullptr ? widget->y() : 0;
-    }, 0);
+    return Ask(
+        [this, window] {
+            QWidget* widget = Window(window);
+            return widget != nullptr ? widget->y() : 0;
+        },
+        0);
 }
 
 void QtToolkit::SetTop(const std::string& window, int top) {
@@ -451,41 +456,45 @@ void QtToolkit::SetTop(const std::string& window, int top) {
 }
 
 int QtToolkit::Width(const std::string& window) {
-    return Ask([this, window] {
-        QWidget* widget = Window(window);
-        return widget != nullptr ? widget->frameGeometry().width() : 0;
-    }, 0);
+    return Ask(
+        [this, window] {
+            QWidget* widget = Window(window);
+            return widget != nullptr ? widget->frameGeometry().width() : 0;
+        },
+        0);
 }
 
 // --- Control properties ---
 
 Text QtToolkit::GetText(const ControlRef& control) {
-    return Ask([this, control] {
-        QObject* object = Find(control);
-        QString text;
-        if (object == nullptr) return Text{};
-        if (control.control.empty()) {
-            text = static_cast<QWidget*>(object)->windowTitle();
-        } else if (auto* edit = qobject_cast<QLineEdit*>(object)) {
-            text = edit->text();
-        } else if (auto* label = qobject_cast<QLabel*>(object)) {
-            text = label->text();
-        } else if (auto* button = qobject_cast<QAbstractButton*>(object)) {
-            text = button->text();
-        } else if (auto* combo = qobject_cast<QComboBox*>(object)) {
-            text = combo->currentText();
-        } else if (auto* statusBar = qobject_cast<QStatusBar*>(object)) {
-            QLabel* part = StatusPart(statusBar);
-            text = part != nullptr ? part->text() : statusBar->currentMessage();
-        } else if (auto* plain = qobject_cast<QPlainTextEdit*>(object)) {
-            text = plain->toPlainText();
-        } else if (auto* rich = qobject_cast<QTextEdit*>(object)) {
-            text = rich->toPlainText();
-        } else if (auto* group = qobject_cast<QGroupBox*>(object)) {
-            text = group->title();
-        }
-        return ToText(text);
-    }, Text{});
+    return Ask(
+        [this, control] {
+            QObject* object = Find(control);
+            QString text;
+            if (object == nullptr) return Text{};
+            if (control.control.empty()) {
+                text = static_cast<QWidget*>(object)->windowTitle();
+            } else if (auto* edit = qobject_cast<QLineEdit*>(object)) {
+                text = edit->text();
+            } else if (auto* label = qobject_cast<QLabel*>(object)) {
+                text = label->text();
+            } else if (auto* button = qobject_cast<QAbstractButton*>(object)) {
+                text = button->text();
+            } else if (auto* combo = qobject_cast<QComboBox*>(object)) {
+                text = combo->currentText();
+            } else if (auto* statusBar = qobject_cast<QStatusBar*>(object)) {
+                QLabel* part = StatusPart(statusBar);
+                text = part != nullptr ? part->text() : statusBar->currentMessage();
+            } else if (auto* plain = qobject_cast<QPlainTextEdit*>(object)) {
+                text = plain->toPlainText();
+            } else if (auto* rich = qobject_cast<QTextEdit*>(object)) {
+                text = rich->toPlainText();
+            } else if (auto* group = qobject_cast<QGroupBox*>(object)) {
+                text = group->title();
+            }
+            return ToText(text);
+        },
+        Text{});
 }
 
 void QtToolkit::SetText(const ControlRef& control, const Text& text) {
@@ -520,10 +529,12 @@ void QtToolkit::SetText(const ControlRef& control, const Text& text) {
 }
 
 bool QtToolkit::Visible(const ControlRef& control) {
-    return Ask([this, control] {
-        auto* widget = FindAs<QWidget>(control);
-        return widget != nullptr && !widget->isHidden();
-    }, false);
+    return Ask(
+        [this, control] {
+            auto* widget = FindAs<QWidget>(control);
+            return widget != nullptr && !widget->isHidden();
+        },
+        false);
 }
 
 void QtToolkit::SetVisible(const ControlRef& control, bool visible) {
@@ -533,10 +544,12 @@ void QtToolkit::SetVisible(const ControlRef& control, bool visible) {
 }
 
 bool QtToolkit::Checked(const ControlRef& checkBox) {
-    return Ask([this, checkBox] {
-        auto* button = FindAs<QAbstractButton>(checkBox);
-        return button != nullptr && button->isChecked();
-    }, false);
+    return Ask(
+        [this, checkBox] {
+            auto* button = FindAs<QAbstractButton>(checkBox);
+            return button != nullptr && button->isChecked();
+        },
+        false);
 }
 
 void QtToolkit::SetChecked(const ControlRef& checkBox, bool checked) {
@@ -546,16 +559,18 @@ void QtToolkit::SetChecked(const ControlRef& checkBox, bool checked) {
 }
 
 int QtToolkit::CurrentIndex(const ControlRef& control) {
-    return Ask([this, control] {
-        QObject* object = Find(control);
-        if (auto* combo = qobject_cast<QComboBox*>(object)) return combo->currentIndex();
-        if (auto* list = qobject_cast<ReportList*>(object)) return list->CurrentRow();
-        if (auto* tree = qobject_cast<QTreeWidget*>(object)) {
-            const QList<QTreeWidgetItem*> selected = tree->selectedItems();
-            return selected.isEmpty() ? -1 : TreeIndexOf(tree, selected.first());
-        }
-        return -1;
-    }, -1);
+    return Ask(
+        [this, control] {
+            QObject* object = Find(control);
+            if (auto* combo = qobject_cast<QComboBox*>(object)) return combo->currentIndex();
+            if (auto* list = qobject_cast<ReportList*>(object)) return list->CurrentRow();
+            if (auto* tree = qobject_cast<QTreeWidget*>(object)) {
+                const QList<QTreeWidgetItem*> selected = tree->selectedItems();
+                return selected.isEmpty() ? -1 : TreeIndexOf(tree, selected.first());
+            }
+            return -1;
+        },
+        -1);
 }
 
 void QtToolkit::SetCurrentIndex(const ControlRef& control, int index) {
@@ -584,10 +599,12 @@ void QtToolkit::SetCurrentIndex(const ControlRef& control, int index) {
 }
 
 int QtToolkit::TimerPeriod(const ControlRef& timer) {
-    return Ask([this, timer] {
-        auto* clock = FindAs<QTimer>(timer);
-        return clock != nullptr && clock->isActive() ? clock->interval() : 0;
-    }, 0);
+    return Ask(
+        [this, timer] {
+            auto* clock = FindAs<QTimer>(timer);
+            return clock != nullptr && clock->isActive() ? clock->interval() : 0;
+        },
+        0);
 }
 
 void QtToolkit::SetTimerPeriod(const ControlRef& timer, int milliseconds) {
@@ -603,10 +620,12 @@ void QtToolkit::SetTimerPeriod(const ControlRef& timer, int milliseconds) {
 }
 
 Colour QtToolkit::TextColour(const ControlRef& list) {
-    return Ask([this, list] {
-        auto* widget = FindAs<QWidget>(list);
-        return widget != nullptr ? ToColour(widget->palette().color(QPalette::Text)) : kBlack;
-    }, kBlack);
+    return Ask(
+        [this, list] {
+            auto* widget = FindAs<QWidget>(list);
+            return widget != nullptr ? ToColour(widget->palette().color(QPalette::Text)) : kBlack;
+        },
+        kBlack);
 }
 
 void QtToolkit::SetTextColour(const ControlRef& list, Colour colour) {
@@ -620,10 +639,12 @@ void QtToolkit::SetTextColour(const ControlRef& list, Colour colour) {
 }
 
 Colour QtToolkit::TextBackgroundColour(const ControlRef& list) {
-    return Ask([this, list] {
-        auto* widget = FindAs<QWidget>(list);
-        return widget != nullptr ? ToColour(widget->palette().color(QPalette::Base)) : kWhite;
-    }, kWhite);
+    return Ask(
+        [this, list] {
+            auto* widget = FindAs<QWidget>(list);
+            return widget != nullptr ? ToColour(widget->palette().color(QPalette::Base)) : kWhite;
+        },
+        kWhite);
 }
 
 void QtToolkit::SetTextBackgroundColour(const ControlRef& list, Colour colour) {
@@ -637,11 +658,13 @@ void QtToolkit::SetTextBackgroundColour(const ControlRef& list, Colour colour) {
 }
 
 std::string QtToolkit::Address(const ControlRef& browser) {
-    return Ask([this, browser] {
-        QObject* object = Find(browser);
-        return object != nullptr ? object->property(kAddressProperty).toString().toStdString()
-                                 : std::string();
-    }, std::string());
+    return Ask(
+        [this, browser] {
+            QObject* object = Find(browser);
+            return object != nullptr ? object->property(kAddressProperty).toString().toStdString()
+                                     : std::string();
+        },
+        std::string());
 }
 
 void QtToolkit::SetAddress(const ControlRef& browser, const std::string& address) {
@@ -659,17 +682,21 @@ void QtToolkit::SetAddress(const ControlRef& browser, const std::string& address
 // --- List, tree, status bar ---
 
 int QtToolkit::InsertRow(const ControlRef& list) {
-    return Ask([this, list] {
-        auto* report = FindAs<ReportList>(list);
-        return report != nullptr ? report->AppendRow() : -1;
-    }, -1);
+    return Ask(
+        [this, list] {
+            auto* report = FindAs<ReportList>(list);
+            return report != nullptr ? report->AppendRow() : -1;
+        },
+        -1);
 }
 
 int QtToolkit::RowCount(const ControlRef& list) {
-    return Ask([this, list] {
-        auto* report = FindAs<ReportList>(list);
-        return report != nullptr ? report->rowCount() : 0;
-    }, 0);
+    return Ask(
+        [this, list] {
+            auto* report = FindAs<ReportList>(list);
+            return report != nullptr ? report->rowCount() : 0;
+        },
+        0);
 }
 
 void QtToolkit::SetCellText(const ControlRef& list, int row, int column, const Text& text) {
@@ -690,12 +717,14 @@ void QtToolkit::SetCellText(const ControlRef& list, int row, int column, const T
 }
 
 Text QtToolkit::CellText(const ControlRef& list, int row, int column) {
-    return Ask([this, list, row, column] {
-        auto* report = FindAs<ReportList>(list);
-        if (report == nullptr || row < 0 || column < 0) return Text{};
-        const QTableWidgetItem* cell = report->item(row, column);
-        return cell != nullptr ? ToText(cell->text()) : Text{};
-    }, Text{});
+    return Ask(
+        [this, list, row, column] {
+            auto* report = FindAs<ReportList>(list);
+            if (report == nullptr || row < 0 || column < 0) return Text{};
+            const QTableWidgetItem* cell = report->item(row, column);
+            return cell != nullptr ? ToText(cell->text()) : Text{};
+        },
+        Text{});
 }
 
 void QtToolkit::DeleteAllRows(const ControlRef& list) {
@@ -711,17 +740,21 @@ void QtToolkit::SetPlaceholderText(const ControlRef& list, const Text& text) {
 }
 
 Text QtToolkit::TreeItemText(const ControlRef& tree, int index) {
-    return Ask([this, tree, index] {
-        const QTreeWidgetItem* item = TreeItemAt(FindAs<QTreeWidget>(tree), index);
-        return item != nullptr ? ToText(item->text(0)) : Text{};
-    }, Text{});
+    return Ask(
+        [this, tree, index] {
+            const QTreeWidgetItem* item = TreeItemAt(FindAs<QTreeWidget>(tree), index);
+            return item != nullptr ? ToText(item->text(0)) : Text{};
+        },
+        Text{});
 }
 
 int QtToolkit::TreeItemValue(const ControlRef& tree, int index) {
-    return Ask([this, tree, index] {
-        const QTreeWidgetItem* item = TreeItemAt(FindAs<QTreeWidget>(tree), index);
-        return item != nullptr ? item->data(0, Qt::UserRole).toInt() : 0;
-    }, 0);
+    return Ask(
+        [this, tree, index] {
+            const QTreeWidgetItem* item = TreeItemAt(FindAs<QTreeWidget>(tree), index);
+            return item != nullptr ? item->data(0, Qt::UserRole).toInt() : 0;
+        },
+        0);
 }
 
 void QtToolkit::SetStatusText(const ControlRef& statusBar, const Text& text) {
@@ -894,12 +927,14 @@ int QtToolkit::MessageBoxFromWorker(const Text& text, int flags, const Text& tit
 // --- System services ---
 
 bool QtToolkit::SetClipboardText(const Text& text) {
-    return Ask([text] {
-        QClipboard* clipboard = QGuiApplication::clipboard();
-        if (clipboard == nullptr) return false;
-        clipboard->setText(ToQString(text));
-        return clipboard->text() == ToQString(text);
-    }, false);
+    return Ask(
+        [text] {
+            QClipboard* clipboard = QGuiApplication::clipboard();
+            if (clipboard == nullptr) return false;
+            clipboard->setText(ToQString(text));
+            return clipboard->text() == ToQString(text);
+        },
+        false);
 }
 
 void QtToolkit::OpenUrl(const std::string& url) {
@@ -918,8 +953,8 @@ std::string QtToolkit::TempFolder() {
 
 bool QtToolkit::WriteFile(const std::string& path, const Bytes& bytes) {
     if (path.empty()) return false;
-    const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                            0600);
+    const int file =
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (file < 0) return false;
     std::size_t written = 0;
     bool ok = true;

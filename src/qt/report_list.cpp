@@ -18,6 +18,8 @@ ReportList::ReportList(QWidget* parent) : QTableWidget(parent) {
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setSectionsClickable(false);
     horizontalHeader()->setStretchLastSection(false);
+    // Columns as narrow as the program asks (the new-mark column is 25 pixels).
+    horizontalHeader()->setMinimumSectionSize(8);
     horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     // Black on white until the program says otherwise, whatever the style would choose.
     QPalette colours = palette();
@@ -61,6 +63,11 @@ int ReportList::AppendRow() {
         setItem(row, column, cell);
     }
     return row;
+}
+
+void ReportList::mousePressEvent(QMouseEvent* event) {
+    if (!indexAt(event->position().toPoint()).isValid()) clearSelection();
+    QTableWidget::mousePressEvent(event);
 }
 
 void ReportList::mouseDoubleClickEvent(QMouseEvent* event) {

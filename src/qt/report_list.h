@@ -1,7 +1,8 @@
 #pragma once
 // ReportList: a list in report view (column headings, grid lines, whole-row single
 // selection). Like a Win32 list it reports a double-click anywhere in its area, the empty
-// part below the rows included, and it can show a line of text while it has no rows.
+// part below the rows included, a click there clears the selection, and it can show a line
+// of text while it has no rows.
 
 #include <QTableWidget>
 #include <functional>
@@ -27,6 +28,7 @@ public:
     int AppendRow();
 
 protected:
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 

@@ -25,8 +25,8 @@ pcre2_code* Compile(std::string_view utf8Pattern, std::uint32_t options) {
     int errorCode = 0;
     PCRE2_SIZE errorOffset = 0;
     pcre2_code* code =
-        pcre2_compile(reinterpret_cast<PCRE2_SPTR>(utf8Pattern.data()), utf8Pattern.size(),
-                      options, &errorCode, &errorOffset, context);
+        pcre2_compile(reinterpret_cast<PCRE2_SPTR>(utf8Pattern.data()), utf8Pattern.size(), options,
+                      &errorCode, &errorOffset, context);
     pcre2_compile_context_free(context);
     if (code != nullptr) {
         // Without JIT (an unsupported machine, or no executable memory) the interpreter

@@ -23,8 +23,7 @@ namespace {
 // The converter emits valid UTF-8 only, so PCRE2 need not check it again.
 constexpr std::uint32_t kEcmaScriptOptions =
     PCRE2_UTF | PCRE2_NO_UTF_CHECK | PCRE2_DOLLAR_ENDONLY | PCRE2_ALT_BSUX |
-    PCRE2_ALLOW_EMPTY_CLASS | PCRE2_MATCH_UNSET_BACKREF | PCRE2_NEVER_UCP |
-    PCRE2_NEVER_BACKSLASH_C;
+    PCRE2_ALLOW_EMPTY_CLASS | PCRE2_MATCH_UNSET_BACKREF | PCRE2_NEVER_UCP | PCRE2_NEVER_BACKSLASH_C;
 
 // Limits for one search for the next match. A board page needs a few thousand steps per
 // match; catastrophic backtracking reaches 100 million in well under a second with JIT (a
@@ -105,8 +104,8 @@ bool FindMatches(const CompiledPattern& pattern, std::string_view subject, bool 
     const auto* bytes = reinterpret_cast<PCRE2_SPTR>(subject.data());
     std::size_t start = 0;
     while (start <= subject.size()) {
-        const int rc = pcre2_match(pattern.Code(), bytes, subject.size(), start,
-                                   PCRE2_NO_UTF_CHECK, data, resources.Context());
+        const int rc = pcre2_match(pattern.Code(), bytes, subject.size(), start, PCRE2_NO_UTF_CHECK,
+                                   data, resources.Context());
         if (rc == PCRE2_ERROR_NOMATCH) return true;
         // Limits, memory, or (rc 0) too few pairs: an error, not "no match".
         if (rc <= 0) return false;
@@ -138,7 +137,9 @@ struct RegexObject::State {
     // Per match, groupCount + 1 pairs of byte offsets into subject.
     std::vector<PCRE2_SIZE> offsets;
 
-    std::size_t MatchCount() const { return hasMatches ? offsets.size() / (2 * (groupCount + 1)) : 0; }
+    std::size_t MatchCount() const {
+        return hasMatches ? offsets.size() / (2 * (groupCount + 1)) : 0;
+    }
 
     // Group 0 is the whole match; false for a group that took no part.
     bool Span(std::size_t match, std::size_t group, std::size_t& begin, std::size_t& end) const {
@@ -206,8 +207,7 @@ RegexObject::RegexObject() : state_(std::make_unique<State>()) {}
 
 RegexObject::~RegexObject() = default;
 
-bool RegexObject::Create(std::string_view pattern, std::string_view subject,
-                         RegexOptions options) {
+bool RegexObject::Create(std::string_view pattern, std::string_view subject, RegexOptions options) {
     State& state = *state_;
     // Nothing of the previous run survives, and its subject is freed before the new one
     // is converted.

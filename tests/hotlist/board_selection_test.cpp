@@ -226,6 +226,8 @@ TEST_P(SupersedingTest, NewerFetchCancelsTheOlderAndTheListHoldsOnlyItsPage) {
     // time-out would end it.
     for (int i = 0; i < 100 && !hangEnded_; ++i) std::this_thread::sleep_for(100ms);
     EXPECT_TRUE(hangEnded_);
+    // Joining stops the threads as the program end does, so the second fetch must be done.
+    for (int i = 0; i < 100 && Words().empty(); ++i) std::this_thread::sleep_for(100ms);
     ui_.JoinThreads();
 
     EXPECT_EQ(RequestTargets(), (std::vector<std::string>{"/buzz?b=1", "/buzz?b=341"}));

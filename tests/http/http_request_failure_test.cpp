@@ -1,19 +1,21 @@
 // HttpRequest when things go wrong: bad addresses, refused and silent servers, bodies cut
 // short, and a stop requested while a transfer hangs.
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <stop_token>
 #include <thread>
+#include <vector>
 
 #include "http/http_failure.h"
 #include "http/http_request.h"
 #include "platform/codepage.h"
 #include "support/loopback_server.h"
-
-// Options are given with designated initialisers; the fields left out keep their defaults.
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
 namespace qelvora {
 namespace {
@@ -66,19 +68,27 @@ TEST(HttpRequestFailureTest, HeaderLineThatCouldSmuggleAnotherFailsWith710) {
     });
     for (const char* extra : {"X-A: 1\nX-Injected: 2", "no colon here", ": no name"}) {
         Text status;
-        EXPECT_EQ(HttpRequest(server.Url("/"), {.ExtraHeaders = extra, .StatusText = &status}),
-                  "");
+        EXPECT_EQ(HttpRequest(server.Url("/"), {.ExtraHeaders = extra, .StatusText = &status}), "");
         EXPECT_EQ(status, Utf8("710 设置协议头失败!")) << extra;
     }
     EXPECT_TRUE(server.Requests().empty());
+}
+
+TEST(HttpRequestFailureTest, RedirectThatCannotBeFollowedFailsWith712) {
+    LoopbackServer server([](const ReceivedRequest&, LoopbackConnection& reply) {
+        reply.Send(LoopbackServer::Response(302, "Found", {"Location: ftp://127.0.0.1/x"}, ""));
+    });
+    Text status;
+    EXPECT_EQ(HttpRequest(server.Url("/"), {.StatusText = &status}), "");
+    EXPECT_EQ(status, Utf8("712 服务器未响应!"));
 }
 
 TEST(HttpRequestFailureTest, ServerThatNeverAnswersEndsAfterTheTimeout) {
     LoopbackServer server([](const ReceivedRequest&, LoopbackConnection& reply) { reply.Hang(); });
     Text status, headers = "untouched";
     auto started = steady_clock::now();
-    Text page = HttpRequest(server.Url("/"),
-                            {.ResponseHeaders = &headers, .TimeoutSeconds = 1, .StatusText = &status});
+    Text page = HttpRequest(
+        server.Url("/"), {.ResponseHeaders = &headers, .TimeoutSeconds = 1, .StatusText = &status});
     auto elapsed = steady_clock::now() - started;
     EXPECT_EQ(page, "");
     EXPECT_EQ(status, Utf8("712 服务器未响应!"));
@@ -87,10 +97,75 @@ TEST(HttpRequestFailureTest, ServerThatNeverAnswersEndsAfterTheTimeout) {
     EXPECT_LT(elapsed, seconds(2));
 }
 
+// A listener whose queue is full never completes a handshake: connecting hangs.
+class FullListener {
+public:
+    FullListener() {
+        listener_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        listen(listener_, 0);
+        socklen_t length = sizeof address;
+        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+        for (int i = 0; i < 4; ++i) {
+            int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+            fillers_.push_back(fd);
+        }
+    }
+    ~FullListener() {
+        for (int fd : fillers_) close(fd);
+        close(listener_);
+    }
+    int Port() const { return port_; }
+
+private:
+    int listener_;
+    int port_;
+    std::vector<int> fillers_;
+};
+
+TEST(HttpRequestFailureTest, ConnectionThatNeverCompletesEndsAfterTheTimeoutWith711) {
+    FullListener listener;
+    Text status;
+    auto started = steady_clock::now();
+    Text url = "http://127.0.0.1:" + std::to_string(listener.Port()) + "/";
+    EXPECT_EQ(HttpRequest(url, {.TimeoutSeconds = 1, .StatusText = &status}), "");
+    auto elapsed = steady_clock::now() - started;
+    EXPECT_EQ(status, Utf8("711 发送请求失败!"));
+    EXPECT_GE(elapsed, milliseconds(950));
+    EXPECT_LT(elapsed, seconds(2));
+}
+
+TEST(HttpRequestFailureTest, SecureAddressOnAPlainServerFailsWith711AfterTheTimeout) {
+    LoopbackServer server([](const ReceivedRequest&, LoopbackConnection& reply) { reply.Hang(); });
+    Text status;
+    auto started = steady_clock::now();
+    Text url = "https://127.0.0.1:" + std::to_string(server.Port()) + "/";
+    EXPECT_EQ(HttpRequest(url, {.TimeoutSeconds = 1, .StatusText = &status}), "");
+    EXPECT_EQ(status, Utf8("711 发送请求失败!"));
+    EXPECT_LT(steady_clock::now() - started, seconds(2));
+}
+
 TEST(HttpRequestFailureTest, ConnectionClosedWithoutAnAnswerFailsWith712) {
     LoopbackServer server([](const ReceivedRequest&, LoopbackConnection& reply) { reply.Close(); });
     Text status;
     EXPECT_EQ(HttpRequest(server.Url("/"), {.StatusText = &status}), "");
+    EXPECT_EQ(status, Utf8("712 服务器未响应!"));
+}
+
+TEST(HttpRequestFailureTest, HeadTooLargeToKeepFailsWith712) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < 40; ++i)
+        lines.push_back("X-Padding-" + std::to_string(i) + ": " + std::string(20000, 'p'));
+    LoopbackServer server([&](const ReceivedRequest&, LoopbackConnection& reply) {
+        reply.Send(LoopbackServer::Response(200, "OK", lines, "body"));
+    });
+    Text status;
+    EXPECT_EQ(HttpRequest(server.Url("/"), {.TimeoutSeconds = 2, .StatusText = &status}), "");
     EXPECT_EQ(status, Utf8("712 服务器未响应!"));
 }
 
@@ -107,8 +182,7 @@ TEST(HttpRequestFailureTest, GarbageInsteadOfAStatusLineFailsWith712) {
 // A body cut short returns what arrived, and the status stays a failure: "200 OK" would
 // pass a truncated page off as complete. The head and the other outputs are still written.
 TEST(HttpRequestFailureTest, BodyCutShortReturnsWhatArrivedAndReports713) {
-    const std::string head =
-        "HTTP/1.1 200 OK\r\nSet-Cookie: k=v\r\nContent-Length: 1000\r\n\r\n";
+    const std::string head = "HTTP/1.1 200 OK\r\nSet-Cookie: k=v\r\nContent-Length: 1000\r\n\r\n";
     const std::string part(300, 'p');
     enum class Cut { Reset, Close, Stall };
     for (Cut cut : {Cut::Reset, Cut::Close, Cut::Stall}) {
@@ -187,8 +261,7 @@ TEST(HttpRequestFailureTest, StopRequestedBeforehandSendsNothing) {
     std::stop_source stop;
     stop.request_stop();
     Text status;
-    EXPECT_EQ(HttpRequest(server.Url("/"), {.StatusText = &status, .Stop = stop.get_token()}),
-              "");
+    EXPECT_EQ(HttpRequest(server.Url("/"), {.StatusText = &status, .Stop = stop.get_token()}), "");
     EXPECT_EQ(status, Utf8("712 服务器未响应!"));
     EXPECT_TRUE(server.Requests().empty());
 }

@@ -5,13 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/codepage.h"
 #include "support/loopback_server.h"
-
-// Options are given with designated initialisers; the fields left out keep their defaults.
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
 namespace qelvora {
 namespace {
@@ -48,9 +46,8 @@ TEST(HttpRequestTest, BodyGoesWithAGetAndCallerLinesComeFirst) {
     LoopbackServer server(Answer(LoopbackServer::Response(200, "OK", {}, "")));
     HttpRequest(server.Url("/"), {.Method = 0, .PostData = "a=1", .ExtraHeaders = "X-One: 1"});
     ASSERT_EQ(server.Requests().size(), 1u);
-    EXPECT_EQ(server.Requests()[0].raw, "GET / HTTP/1.1\r\n" + HostLine(server) +
-                                            "X-One: 1\r\n" + kDefaultBlock +
-                                            "Content-Length: 3\r\n\r\na=1");
+    EXPECT_EQ(server.Requests()[0].raw, "GET / HTTP/1.1\r\n" + HostLine(server) + "X-One: 1\r\n" +
+                                            kDefaultBlock + "Content-Length: 3\r\n\r\na=1");
 }
 
 TEST(HttpRequestTest, PostKeepsCallerContentTypeAndAddsItsOwnToo) {
@@ -59,16 +56,15 @@ TEST(HttpRequestTest, PostKeepsCallerContentTypeAndAddsItsOwnToo) {
                                       .PostData = "k=v",
                                       .ExtraHeaders = "content-type: text/plain\r\nuser-agent: X"});
     ASSERT_EQ(server.Requests().size(), 1u);
-    EXPECT_EQ(server.Requests()[0].raw,
-              "POST /form HTTP/1.1\r\n" + HostLine(server) +
-                  "content-type: text/plain\r\n"
-                  "user-agent: X\r\n"
-                  "Accept: text/html, application/xhtml+xml, */*\r\n"
-                  "Accept-Encoding: gbk, GB2312\r\n"
-                  "Accept-Language: zh-cn\r\n"
-                  "Content-Type: application/x-www-form-urlencoded\r\n"
-                  "Cache-Control: no-cache\r\n"
-                  "Content-Length: 3\r\n\r\nk=v");
+    EXPECT_EQ(server.Requests()[0].raw, "POST /form HTTP/1.1\r\n" + HostLine(server) +
+                                            "content-type: text/plain\r\n"
+                                            "user-agent: X\r\n"
+                                            "Accept: text/html, application/xhtml+xml, */*\r\n"
+                                            "Accept-Encoding: gbk, GB2312\r\n"
+                                            "Accept-Language: zh-cn\r\n"
+                                            "Content-Type: application/x-www-form-urlencoded\r\n"
+                                            "Cache-Control: no-cache\r\n"
+                                            "Content-Length: 3\r\n\r\nk=v");
 }
 
 TEST(HttpRequestTest, LargePostIsSentWithoutWaitingForContinue) {
@@ -158,12 +154,12 @@ TEST(HttpRequestTest, ErrorStatusesAreOrdinaryResponses) {
 }
 
 TEST(HttpRequestTest, NoRedirectReturnsTheRedirectItself) {
-    LoopbackServer server(Answer(LoopbackServer::Response(
-        302, "Found", {"LOCATION: /y", "location: /next"}, "moved")));
+    LoopbackServer server(Answer(
+        LoopbackServer::Response(302, "Found", {"LOCATION: /y", "location: /next"}, "moved")));
     Text status, location;
-    Text page = HttpRequest(server.Url("/"), {.NoRedirect = true,
-                                              .RedirectLocation = &location,
-                                              .StatusText = &status});
+    Text page =
+        HttpRequest(server.Url("/"),
+                    {.NoRedirect = true, .RedirectLocation = &location, .StatusText = &status});
     EXPECT_EQ(page, "moved");
     EXPECT_EQ(status, "302 Found");
     EXPECT_EQ(location, "/next");  // the last Location line, any letter case
@@ -181,9 +177,9 @@ TEST(HttpRequestTest, RedirectsAreFollowedAndOnlyTheFinalHeadIsKept) {
         }
     });
     Text headers, status, location = "untouched";
-    Text page = HttpRequest(server.Url("/a"), {.ResponseHeaders = &headers,
-                                               .RedirectLocation = &location,
-                                               .StatusText = &status});
+    Text page = HttpRequest(
+        server.Url("/a"),
+        {.ResponseHeaders = &headers, .RedirectLocation = &location, .StatusText = &status});
     EXPECT_EQ(page, "final");
     EXPECT_EQ(status, "200 OK");
     EXPECT_EQ(headers, "HTTP/1.1 200 OK\r\nX-Hop: c\r\nContent-Length: 5\r\n\r\n");
@@ -193,9 +189,31 @@ TEST(HttpRequestTest, RedirectsAreFollowedAndOnlyTheFinalHeadIsKept) {
     EXPECT_EQ(requests[2].requestLine, "GET /c HTTP/1.1");
 }
 
-TEST(HttpRequestTest, EndlessRedirectsFailAsNoResponse) {
+TEST(HttpRequestTest, EveryRedirectCodeWithALocationIsFollowed) {
+    for (int code : {300, 301, 302, 303, 307, 308}) {
+        LoopbackServer server([code](const ReceivedRequest& request, LoopbackConnection& reply) {
+            if (request.target == "/from") {
+                reply.Send(LoopbackServer::Response(code, "Redirect", {"Location: /to"}, "r"));
+            } else {
+                reply.Send(LoopbackServer::Response(200, "OK", {}, "arrived"));
+            }
+        });
+        EXPECT_EQ(HttpRequest(server.Url("/from")), "arrived") << code;
+    }
+}
+
+TEST(HttpRequestTest, InterimResponseIsNotPartOfTheHead) {
     LoopbackServer server(
-        Answer(LoopbackServer::Response(302, "Found", {"Location: /again"}, "")));
+        Answer("HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok"));
+    Text headers, status;
+    EXPECT_EQ(HttpRequest(server.Url("/"), {.ResponseHeaders = &headers, .StatusText = &status}),
+              "ok");
+    EXPECT_EQ(headers, "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n");
+    EXPECT_EQ(status, "200 OK");
+}
+
+TEST(HttpRequestTest, EndlessRedirectsFailAsNoResponse) {
+    LoopbackServer server(Answer(LoopbackServer::Response(302, "Found", {"Location: /again"}, "")));
     Text status;
     EXPECT_EQ(HttpRequest(server.Url("/"), {.StatusText = &status}), "");
     EXPECT_EQ(status, codepage::Utf8ToLocal("712 服务器未响应!"));
@@ -203,8 +221,8 @@ TEST(HttpRequestTest, EndlessRedirectsFailAsNoResponse) {
 }
 
 TEST(HttpRequestTest, GivenCookiesAreSentAndMergedIntoBothTexts) {
-    LoopbackServer server(Answer(LoopbackServer::Response(
-        200, "OK", {"Set-Cookie: b=3; path=/", "Set-Cookie: c=4"}, "")));
+    LoopbackServer server(Answer(
+        LoopbackServer::Response(200, "OK", {"Set-Cookie: b=3; path=/", "Set-Cookie: c=4"}, "")));
     Text requestCookies = "a=1; b=2";
     Text responseCookies;
     HttpRequest(server.Url("/"),
@@ -225,9 +243,8 @@ TEST(HttpRequestTest, CookieTextsFollowTheGivenAndMergeSwitches) {
     EXPECT_EQ(collected, "s=9");
 
     Text kept = "a=1";  // no merge asked: both texts as they were and as collected
-    HttpRequest(server.Url("/"), {.RequestCookies = &kept,
-                                  .ResponseCookies = &collected,
-                                  .MergeCookies = false});
+    HttpRequest(server.Url("/"),
+                {.RequestCookies = &kept, .ResponseCookies = &collected, .MergeCookies = false});
     EXPECT_EQ(kept, "a=1");
     EXPECT_EQ(collected, "s=9");
 
@@ -268,7 +285,7 @@ TEST(HttpRequestTest, ProxyGetsTheWholeAddressAndItsOwnCredentials) {
                           {.Proxy = proxyName, .ProxyUserName = "pu", .ProxyPassword = "pp"}),
               "via proxy");
     ASSERT_EQ(proxy.Requests().size(), 1u);
-    const ReceivedRequest& request = proxy.Requests()[0];
+    ReceivedRequest request = proxy.Requests()[0];
     EXPECT_EQ(request.requestLine, "GET http://board.example/buzz?b=1 HTTP/1.1");
     EXPECT_EQ(request.Header("Proxy-Authorization"), "Basic cHU6cHA=");
     EXPECT_FALSE(request.Header("Proxy-Connection").has_value());
@@ -309,6 +326,46 @@ TEST(HttpRequestTest, RequestTargetIsEscapedAsARequestLineNeeds) {
     }
 }
 
+TEST(HttpRequestTest, HttpsThroughAProxyAsksForATunnelWithoutTheCallersLines) {
+    LoopbackServer proxy(Answer(LoopbackServer::Response(403, "Forbidden", {}, "")));
+    Text status;
+    HttpRequest("https://secure.example/path",
+                {.ExtraHeaders = "X-Secret: 1",
+                 .Proxy = "127.0.0.1:" + std::to_string(proxy.Port()),
+                 .TimeoutSeconds = 5,
+                 .StatusText = &status});
+    ASSERT_EQ(proxy.Requests().size(), 1u);
+    ReceivedRequest request = proxy.Requests()[0];
+    EXPECT_EQ(request.requestLine, "CONNECT secure.example:443 HTTP/1.1");
+    EXPECT_FALSE(request.Header("X-Secret").has_value());
+    EXPECT_EQ(status, codepage::Utf8ToLocal("711 发送请求失败!"));  // the tunnel was refused
+}
+
+TEST(HttpRequestTest, CallsOnSeveralThreadsKeepToTheirOwnExchange) {
+    LoopbackServer server([](const ReceivedRequest& request, LoopbackConnection& reply) {
+        reply.Send(LoopbackServer::Response(200, "OK", {"Set-Cookie: t=" + request.target},
+                                            request.target));
+    });
+    constexpr int kThreads = 6;
+    constexpr int kCalls = 20;
+    std::vector<int> wrong(kThreads, 0);
+    {
+        std::vector<std::jthread> threads;
+        for (int t = 0; t < kThreads; ++t) {
+            threads.emplace_back([&, t] {
+                for (int i = 0; i < kCalls; ++i) {
+                    std::string target = "/" + std::to_string(t) + "-" + std::to_string(i);
+                    Text cookies;
+                    Text page = HttpRequest(server.Url(target), {.ResponseCookies = &cookies});
+                    if (page != target || cookies != "t=" + target) ++wrong[t];
+                }
+            });
+        }
+    }
+    for (int t = 0; t < kThreads; ++t) EXPECT_EQ(wrong[t], 0) << "thread " << t;
+    EXPECT_EQ(server.Requests().size(), static_cast<std::size_t>(kThreads * kCalls));
+}
+
 TEST(HttpRequestTest, SchemeLetterCaseDoesNotMatter) {
     LoopbackServer server(Answer(LoopbackServer::Response(200, "OK", {}, "yes")));
     EXPECT_EQ(HttpRequest("HTTP://127.0.0.1:" + std::to_string(server.Port()) + "/"), "yes");
@@ -318,15 +375,14 @@ TEST(HttpRequestTest, Utf8PageBecomesLocalText) {
     std::string page = "<html><head><meta charset=\"utf-8\"></head><body>实时热点</body></html>";
     LoopbackServer server(Answer(LoopbackServer::Response(200, "OK", {}, page)));
     Bytes bytes;
-    EXPECT_EQ(HttpRequest(server.Url("/"), {.ResponseBytes = &bytes}),
-              codepage::Utf8ToLocal(page));
+    EXPECT_EQ(HttpRequest(server.Url("/"), {.ResponseBytes = &bytes}), codepage::Utf8ToLocal(page));
     EXPECT_EQ(bytes, page);  // the bytes stay as received
 }
 
 TEST(HttpRequestTest, CompressedBodyIsTakenAsReceived) {
     const std::string compressed("\x1f\x8b\x08\x00\x00\x00\x00\x00", 8);
-    LoopbackServer server(Answer(
-        LoopbackServer::Response(200, "OK", {"Content-Encoding: gzip"}, compressed)));
+    LoopbackServer server(
+        Answer(LoopbackServer::Response(200, "OK", {"Content-Encoding: gzip"}, compressed)));
     Bytes bytes;
     Text status;
     HttpRequest(server.Url("/"), {.StatusText = &status, .ResponseBytes = &bytes});
@@ -335,9 +391,9 @@ TEST(HttpRequestTest, CompressedBodyIsTakenAsReceived) {
 }
 
 TEST(HttpRequestTest, ChunkedBodyIsJoinedAndItsTrailersStayOutOfTheHead) {
-    LoopbackServer server(Answer(
-        "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
-        "3\r\nabc\r\n2\r\nde\r\n0\r\nX-Trailer: t\r\n\r\n"));
+    LoopbackServer server(
+        Answer("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
+               "3\r\nabc\r\n2\r\nde\r\n0\r\nX-Trailer: t\r\n\r\n"));
     Text headers;
     EXPECT_EQ(HttpRequest(server.Url("/"), {.ResponseHeaders = &headers}), "abcde");
     EXPECT_EQ(headers, "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n");

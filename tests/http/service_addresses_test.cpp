@@ -4,9 +4,6 @@
 
 #include <cstdlib>
 
-// Options are given with designated initialisers; the fields left out keep their defaults.
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-
 namespace qelvora {
 namespace {
 

@@ -1,6 +1,7 @@
 #include "platform/codepage.h"
 
 #include <gtest/gtest.h>
+#include <iconv.h>
 
 #include <cctype>
 #include <cstdint>
@@ -141,7 +142,10 @@ TEST(CodepageTest, InvalidUtf8BecomesLocalReplacementCharacters) {
 
 TEST(CodepageTest, InvalidUtf16leStaysAlignedAfterTheBrokenUnit) {
     const Broken cases[] = {
-        {"lone high surrogate", "\x00\xD8" "A\0"s, kFffdLocal + "A"},
+        {"lone high surrogate",
+         "\x00\xD8"
+         "A\0"s,
+         kFffdLocal + "A"},
         {"lone low surrogate", "\x2D\x4E\x00\xDC\x2D\x4E"s, "\xD6\xD0" + kFffdLocal + "\xD6\xD0"},
         {"odd last byte", "A\0B"s, "A" + kFffdLocal},
         {"cut surrogate pair", "\x3D\xD8"s, kFffdLocal},
@@ -171,6 +175,54 @@ TEST(CodepageTest, ArbitraryBytesAlwaysGiveValidUtf8) {
     }
 }
 
+// glibc's converter, one character at a time, as the reference.
+std::string IconvOne(const char* to, const char* from, std::string in) {
+    iconv_t cd = iconv_open(to, from);
+    std::string out(16, '\0');
+    char* inPtr = in.data();
+    std::size_t inLeft = in.size();
+    char* outPtr = out.data();
+    std::size_t outLeft = out.size();
+    const bool ok = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<std::size_t>(-1);
+    iconv_close(cd);
+    return ok && inLeft == 0 ? out.substr(0, out.size() - outLeft) : "error";
+}
+
+std::string Utf8Of(char32_t cp) {
+    std::string s;
+    if (cp < 0x800) {
+        s += static_cast<char>(0xC0 | (cp >> 6));
+    } else {
+        s += static_cast<char>(0xE0 | (cp >> 12));
+        s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    }
+    s += static_cast<char>(0x80 | (cp & 0x3F));
+    return s;
+}
+
+TEST(CodepageTest, AgreesWithIconvOnEveryTwoByteCharacterAndBmpCodePoint) {
+    int checked = 0;
+    for (int lead = 0x81; lead <= 0xFE; ++lead) {
+        for (int trail = 0x40; trail <= 0xFE; ++trail) {
+            const std::string local{static_cast<char>(lead), static_cast<char>(trail)};
+            const std::string expected = IconvOne("UTF-8", "GB18030", local);
+            if (expected == "error") continue;
+            ++checked;
+            ASSERT_EQ(LocalToUtf8(local), expected) << std::hex << lead << " " << trail;
+            ASSERT_EQ(Utf8ToLocal(expected), local) << std::hex << lead << " " << trail;
+        }
+    }
+    EXPECT_GT(checked, 23000);
+    for (char32_t cp = 0x80; cp <= 0xFFFF; ++cp) {
+        if (cp >= 0xD800 && cp <= 0xDFFF) continue;
+        const std::string utf8 = Utf8Of(cp);
+        const std::string expected = IconvOne("GB18030", "UTF-8", utf8);
+        // A few private-use code points have no GB18030 form: one replacement each.
+        ASSERT_EQ(Utf8ToLocal(utf8), expected == "error" ? kFffdLocal : expected)
+            << std::hex << static_cast<std::uint32_t>(cp);
+    }
+}
+
 TEST(CodepageTest, CharsetToLocalKnowsNamesInAnyLetterCase) {
     const std::string zhongUtf8 = "\xE4\xB8\xAD";
     for (const char* name : {"utf-8", "UTF-8", "Utf-8", "utf8"}) {
@@ -178,18 +230,29 @@ TEST(CodepageTest, CharsetToLocalKnowsNamesInAnyLetterCase) {
         EXPECT_EQ(CharsetToLocal(name, "a" + zhongUtf8), std::optional<Text>("a\xD6\xD0"));
     }
     EXPECT_EQ(CharsetToLocal("big5", "\xA4\xA4"), std::optional<Text>("\xD6\xD0"));
-    EXPECT_EQ(CharsetToLocal("GBK", "\xD6\xD0x"), std::optional<Text>("\xD6\xD0x"));
+    // GBK under its common names comes back as it was, private-use pairs and the middle
+    // dot and dash (A1A4, A1AA) included; a broken byte still becomes U+FFFD.
+    const std::string gbk = "\xD6\xD0x\xA1\xA4\xA1\xAA\xAA\xA1\xFE\xFE";
+    for (const char* name : {"GBK", "gbk", "gb2312", "GB2312", "cp936", "x-gbk", "GB18030"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(CharsetToLocal(name, gbk), std::optional<Text>(gbk));
+        EXPECT_EQ(CharsetToLocal(name, "a\x81<"), std::optional<Text>("a" + kFffdLocal + "<"));
+    }
     EXPECT_EQ(CharsetToLocal("iso-8859-1", "caf\xE9"), std::optional<Text>("caf\xA8\xA6"));
     EXPECT_EQ(CharsetToLocal("windows-1252", "\x80"), std::optional<Text>("\xA2\xE3"));
     EXPECT_EQ(CharsetToLocal("utf-16", "\xFF\xFE\x2D\x4E"), std::optional<Text>("\xD6\xD0"));
-    EXPECT_EQ(CharsetToLocal("UTF-16LE", "\x00\xD8" "A\0"s), std::optional<Text>(kFffdLocal + "A"));
+    EXPECT_EQ(CharsetToLocal("UTF-16LE",
+                             "\x00\xD8"
+                             "A\0"s),
+              std::optional<Text>(kFffdLocal + "A"));
     EXPECT_EQ(CharsetToLocal("utf-8", ""), std::optional<Text>(""));
     EXPECT_EQ(CharsetToLocal("shift_jis", "a\x82"), std::optional<Text>("a" + kFffdLocal));
 }
 
 TEST(CodepageTest, CharsetToLocalRefusesUnknownAndDecoratedNames) {
-    const std::string names[] = {"no-such-charset", "",         "utf-8//IGNORE",     "UTF-8//TRANSLIT",
-                                 "utf-8 ",          "utf\0-8"s, std::string(41, 'A')};
+    const std::string names[] = {"no-such-charset",   "",       "utf-8//IGNORE",
+                                 "UTF-8//TRANSLIT",   "utf-8 ", "utf\0-8"s,
+                                 std::string(41, 'A')};
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
         EXPECT_EQ(CharsetToLocal(name, "abc"), std::nullopt);
@@ -197,7 +260,8 @@ TEST(CodepageTest, CharsetToLocalRefusesUnknownAndDecoratedNames) {
 }
 
 TEST(CodepageTest, ThreadsConvertIndependently) {
-    const std::string local = "\xC8\xC8\xB5\xE3<b>\xD6\xD0\xCE\xC4</b>\x81<" + std::string(100, 'x');
+    const std::string local =
+        "\xC8\xC8\xB5\xE3<b>\xD6\xD0\xCE\xC4</b>\x81<" + std::string(100, 'x');
     const std::string expected = LocalToUtf8(local);
     std::vector<std::thread> threads;
     std::vector<int> failures(4, 0);

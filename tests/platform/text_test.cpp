@@ -346,9 +346,7 @@ TEST(TextToInteger, LeadingNumber) {
         {"\xA3\xAD\xA3\xB5", -5},             // full-width minus 5
         {"\xA3\xAB\xA3\xB5", 5},              // full-width plus 5
         {kFwSpace + "\xA3\xB1\xA3\xB2", 12},  // after a full-width space
-        {"1\xA3\xB2"
-         "3",
-         123},  // mixed widths
+        {"1" + Text("\xA3\xB2") + "3", 123},  // mixed widths
         {"  -34", -34},
         {"+7", 7},
         {"\t\n 5", 5},

@@ -30,6 +30,9 @@ Widget* FindControl(QWidget* window, const std::string& name) {
 bool ProcessEventsUntil(const std::function<bool()>& done,
                         std::chrono::milliseconds deadline = std::chrono::seconds(20));
 
+// A double-click as a user makes it: press, release, double-click, release.
+void DoubleClick(QWidget* widget, QPoint at);
+
 struct PixelCounts {
     int red = 0;    // strongly red
     int green = 0;  // strongly green

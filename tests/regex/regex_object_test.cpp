@@ -23,15 +23,13 @@ const std::string kRankPart = "<span class=\"num-.*?\">(.*?)</span>\r\n\t\t\t\t\
                               std::string(36, ' ') + "\t\t<td class=\"keyword\">\r\n" +
                               std::string(12, ' ') + "\r\n" + std::string(28, ' ') +
                               "<a class=\"list-title\" target=\"_blank\" href=\".*?\"";
-const std::string kPatternA = kRankPart + " href_top=\".*?\">(.*?)</a>\r\n" +
-                              std::string(12, ' ') + "\t\t\t(.*?)<a href=\".*?</a>";
+const std::string kPatternA = kRankPart + " href_top=\".*?\">(.*?)</a>\r\n" + std::string(12, ' ') +
+                              "\t\t\t(.*?)<a href=\".*?</a>";
 const std::string kPatternB = kRankPart + " href_top=\".*?\">(.*?)</a>";
 const std::string kPatternC = kRankPart + ">(.*?)</a>";
 
-const RegexOptions kParserOptions{.CaseSensitive = false,
-                                  .MultiLine = false,
-                                  .GlobalMatch = true,
-                                  .ReplaceQuoteMarker = true};
+const RegexOptions kParserOptions{
+    .CaseSensitive = false, .MultiLine = false, .GlobalMatch = true, .ReplaceQuoteMarker = true};
 
 // One hot word of a board page as the server writes it. spacesAfterTd is 36 on a real page.
 std::string HotWordBlock(int rank, std::string_view word, bool isNew, bool withHrefTop = true,
@@ -82,7 +80,11 @@ TEST(RegexObjectTest, FollowsEcmaScriptSyntaxAndOptions) {
         {"caret only at start without", "^b", "a\nb", single, 0, ""},
         {"dollar at line end with MultiLine", "a$", "a\nb", {}, 1, "a"},
         {"dollar only at the very end without", "a$", "a\n", single, 0, ""},
-        {"literal braces", "{\"title\":\"(.*?)\"}", "x={\"title\":\"t\"}", {}, 1,
+        {"literal braces",
+         "{\"title\":\"(.*?)\"}",
+         "x={\"title\":\"t\"}",
+         {},
+         1,
          "{\"title\":\"t\"}"},
         {"lone closing brace", "a}", "a}", {}, 1, "a}"},
         {"braces as a count", "a{2}", "aaa", {}, 1, "aa"},
@@ -280,6 +282,12 @@ TEST(RegexObjectTest, CatastrophicBacktrackingIsAnErrorNotNoMatch) {
     EXPECT_FALSE(regex.Create("(x+x+)+y", std::string(40, 'x') + "zy"));
     EXPECT_EQ(regex.MatchCount(), 0);
     EXPECT_EQ(regex.MatchText(1), "");
+
+    // Each repetition of a group with alternatives keeps a backtracking point: millions of
+    // them exhaust the engine's stack, which is a failure too.
+    ASSERT_TRUE(regex.Create("a", "a"));
+    EXPECT_FALSE(regex.Create("(a|b)*c", std::string(20'000'000, 'a') + "c"));
+    EXPECT_EQ(regex.MatchCount(), 0);
 }
 
 TEST(RegexObjectTest, HotWordPatternsMatchExactWhitespaceRuns) {
@@ -287,11 +295,10 @@ TEST(RegexObjectTest, HotWordPatternsMatchExactWhitespaceRuns) {
     ASSERT_EQ(kPatternB.size(), 223u);
     ASSERT_EQ(kPatternC.size(), 208u);
 
-    const std::string page = "<html><body><table>\r\n" + HotWordBlock(1, L("热点一"), true) +
-                             HotWordBlock(2, L("热点二"), false) +
-                             HotWordBlock(3, L("差一个空格"), false, true, 35) +
-                             HotWordBlock(4, L("无顶部链接"), true, false) +
-                             "</table></body></html>\r\n";
+    const std::string page =
+        "<html><body><table>\r\n" + HotWordBlock(1, L("热点一"), true) +
+        HotWordBlock(2, L("热点二"), false) + HotWordBlock(3, L("差一个空格"), false, true, 35) +
+        HotWordBlock(4, L("无顶部链接"), true, false) + "</table></body></html>\r\n";
 
     RegexObject regex;
     ASSERT_TRUE(regex.Create(kPatternA, page, kParserOptions));

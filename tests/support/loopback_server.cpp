@@ -283,8 +283,8 @@ std::optional<ReceivedRequest> LoopbackServer::ReadRequest(int fd, std::string& 
 std::string LoopbackServer::Response(int status, std::string_view reason,
                                      const std::vector<std::string>& headerLines,
                                      std::string_view body) {
-    std::string response = "HTTP/1.1 " + std::to_string(status) + " " + std::string(reason) +
-                           "\r\n";
+    std::string response =
+        "HTTP/1.1 " + std::to_string(status) + " " + std::string(reason) + "\r\n";
     for (const std::string& line : headerLines) response += line + "\r\n";
     response += "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n";
     response += body;

@@ -35,9 +35,9 @@ struct ReceivedRequest {
     std::string method;
     std::string target;
     std::vector<std::string> headerLines;  // in the order sent, without "\r\n"
-    std::string headerBlock;  // the header lines as sent, each ending in "\r\n"
-    std::string body;         // de-chunked when sent chunked
-    int connection = 0;       // 0-based number of the connection it came on
+    std::string headerBlock;               // the header lines as sent, each ending in "\r\n"
+    std::string body;                      // de-chunked when sent chunked
+    int connection = 0;                    // 0-based number of the connection it came on
     int indexOnConnection = 0;
 
     // The value of the first header line with that name (letter case ignored), trimmed.
@@ -50,8 +50,7 @@ public:
     // Writes all bytes; false once the peer has gone or the server is stopping.
     bool Send(std::string_view bytes);
     // Writes the bytes chunkSize at a time, pausing between chunks.
-    bool SendSlowly(std::string_view bytes, std::size_t chunkSize,
-                    std::chrono::milliseconds pause);
+    bool SendSlowly(std::string_view bytes, std::size_t chunkSize, std::chrono::milliseconds pause);
     // An orderly close (FIN) after everything sent.
     void Close();
     // An abortive close: the peer sees a connection reset.
@@ -90,8 +89,7 @@ public:
 
     // A complete response with a Content-Length line after the given header lines.
     static std::string Response(int status, std::string_view reason,
-                                const std::vector<std::string>& headerLines,
-                                std::string_view body);
+                                const std::vector<std::string>& headerLines, std::string_view body);
     // A port on 127.0.0.1 on which nothing listens (a connection there is refused).
     static int UnusedPort();
 

@@ -1,0 +1,148 @@
+// From a board double-click to the list painted with the board's 50 rows, in the real
+// window (QtToolkit, the program's layouts and handlers, a worker thread), against the bare
+// fetch and parse of the same page from the same loopback server: HttpRequest, ParseHotWords
+// and MarkTrends into a toolkit that only keeps cells. Runs on the platform Qt is given
+// (QT_QPA_PLATFORM, offscreen when there is no display).
+
+#include <QApplication>
+#include <QEvent>
+#include <QTableWidget>
+#include <QTimer>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "app/hot_list_controls.h"
+#include "app/program.h"
+#include "hotlist/fetch_guard.h"
+#include "hotlist/mark_trends.h"
+#include "hotlist/parse_hot_words.h"
+#include "http/http_request.h"
+#include "listcolour/cell_colour_registry.h"
+#include "qt/qt_toolkit.h"
+#include "qt/window_layouts.h"
+#include "recording_toolkit.h"
+#include "support/board_page.h"
+#include "support/loopback_server.h"
+
+namespace qelvora {
+namespace {
+
+using testing::LoopbackServer;
+
+const std::string& FiftyRowPage() {
+    static const std::string page = testing::BoardPage(testing::NumberedHotWords(50));
+    return page;
+}
+
+LoopbackServer& BoardServer() {
+    static LoopbackServer server(
+        [](const testing::ReceivedRequest&, testing::LoopbackConnection& reply) {
+            reply.Send(LoopbackServer::Response(200, "OK", {"Content-Type: text/html"},
+                                                FiftyRowPage()));
+        });
+    return server;
+}
+
+// Notes the first paint of the list's area once it holds the whole board; the paint itself
+// is done when the event returns to the loop.
+class PaintWatcher : public QObject {
+public:
+    explicit PaintWatcher(QTableWidget* list) : list_(list) {
+        list_->viewport()->installEventFilter(this);
+    }
+    bool painted = false;
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        if (event->type() == QEvent::Paint && list_->rowCount() == 50) {
+            const QTableWidgetItem* last = list_->item(49, 4);
+            if (last != nullptr && !last->text().isEmpty()) painted = true;
+        }
+        return false;
+    }
+
+private:
+    QTableWidget* list_;
+};
+
+void BM_DoubleClickToPaintedRows(benchmark::State& state) {
+    qt::QtToolkit toolkit;
+    qt::RegisterWindowLayouts(toolkit);
+    toolkit.SetMainWindow(hotlist_ui::kWindow);
+    Program program(toolkit);
+    program.Start();
+    auto* list = toolkit.Window(hotlist_ui::kWindow)
+                     ->findChild<QTableWidget*>(QString::fromUtf8(hotlist_ui::kList.control));
+    if (list == nullptr) {
+        state.SkipWithError("no hot-word list");
+        return;
+    }
+    PaintWatcher watcher(list);
+    toolkit.SetCurrentIndex(hotlist_ui::kTree, 2);  // 实时热点
+    QCoreApplication::processEvents();
+
+    int paints = 0;
+    for (auto _ : state) {
+        watcher.painted = false;
+        const int paintsBefore = watcher.paints;
+        program.Window().Handle(Event{EventKind::DoubleClick, hotlist_ui::kTree});
+        while (!watcher.painted) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QCoreApplication::processEvents();  // the rest of that paint
+        paints += watcher.paints - paintsBefore;
+    }
+    state.counters["list_paints"] =
+        benchmark::Counter(paints, benchmark::Counter::kAvgIterations);
+
+    // What one paint of the filled list costs by itself, for comparison.
+    if (state.thread_index() == 0 && state.iterations() > 0) {
+        constexpr int kRepaints = 50;
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < kRepaints; ++i) list->viewport()->repaint();
+        const auto spent = std::chrono::steady_clock::now() - start;
+        state.counters["one_list_paint_us"] =
+            std::chrono::duration<double, std::micro>(spent).count() / kRepaints;
+    }
+    toolkit.Shutdown();
+    program.End();
+}
+
+void BM_BareFetchAndParse(benchmark::State& state) {
+    bench::RecordingToolkit ui;
+    CellColourRegistry colours(ui);
+    auto fetches = std::make_shared<FetchSequence>();
+    FetchSequence::Ticket ticket = fetches->Begin();
+    FetchGuard guard(ui, colours, fetches, ticket.generation, ticket.stop.get_token());
+    const Text url = BoardServer().Url("/buzz?b=1");
+    for (auto _ : state) {
+        ui.DeleteAllRows(hotlist_ui::kList);
+        const Text page = HttpRequest(url);
+        ParseHotWords(page, guard);
+        MarkTrends(page, guard);
+        if (ui.RowCount(hotlist_ui::kList) != 50) state.SkipWithError("no rows");
+    }
+}
+
+BENCHMARK(BM_BareFetchAndParse)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_DoubleClickToPaintedRows)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+}  // namespace
+}  // namespace qelvora
+
+int main(int argc, char** argv) {
+    if (std::getenv("DISPLAY") == nullptr && std::getenv("QT_QPA_PLATFORM") == nullptr) {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    }
+    // Before the first use of the board base, which is read once.
+    setenv("QELVORA_BOARD_BASE", qelvora::BoardServer().Url("").c_str(), 1);
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

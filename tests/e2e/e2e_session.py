@@ -1,0 +1,389 @@
+"""What the end-to-end tests of the qelvora binary share: a private Xvfb display, a loopback
+board server that the test scripts answer per board, the program itself, and reading what it
+shows from screenshots of the display (rows, cell colours, tree item positions).
+
+Everything talks to 127.0.0.1 only and is stopped by the session that started it."""
+
+import http.server
+import os
+import select
+import socket
+import subprocess
+import threading
+import time
+
+import x11_close
+
+# HotListWindow's layout, in pixels relative to the window (the window has no frame under a
+# bare Xvfb, so these are relative to the window's client area).
+TREE = (0, 0, 120, 400)
+LIST = (118, 0, 319, 546)
+COLUMN_WIDTHS = [40, 120, 25, 70, 40]
+AUTO_REFRESH_BOX = (0 + 7 + 10, 399 + 6 + 10)  # 选择框1 inside 外形框1, on its box
+
+
+class BoardServer:
+    """Serves /buzz?b=<n>. answers maps a board number to a dict: body (bytes), status
+    (default 200), delay (seconds to hold the answer back; the client closing the connection
+    meanwhile is recorded as a cancel), hang (never answer; same record)."""
+
+    def __init__(self):
+        self.answers = {}
+        self.requests = []  # (request line, [(name, value), ...]) in arrival order
+        self.cancelled = []  # board numbers whose client went away before the answer
+        self.lock = threading.Lock()
+        self.changed = threading.Condition(self.lock)
+        server = self
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            protocol_version = "HTTP/1.1"
+
+            def log_message(self, *args):
+                pass
+
+            def do_GET(self):
+                board = self.path.partition("?b=")[2]
+                with server.lock:
+                    server.requests.append((self.requestline, list(self.headers.items())))
+                    server.changed.notify_all()
+                    answer = dict(server.answers.get(board, {"status": 404, "body": b""}))
+                wait = 40.0 if answer.get("hang") else answer.get("delay", 0)
+                if wait and server._client_leaves(self.connection, wait):
+                    with server.lock:
+                        server.cancelled.append(board)
+                        server.changed.notify_all()
+                    return
+                body = answer.get("body", b"")
+                status = answer.get("status", 200)
+                self.send_response(status)
+                self.send_header("Content-Type", "text/html")
+                self.send_header("Content-Length", str(len(body)))
+                self.end_headers()
+                self.wfile.write(body)
+
+        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        self.httpd.daemon_threads = True
+        self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
+        self.thread.start()
+
+    @staticmethod
+    def _client_leaves(connection, seconds):
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            readable, _, _ = select.select([connection], [], [], 0.05)
+            if readable:
+                try:
+                    if connection.recv(1, socket.MSG_PEEK) == b"":
+                        return True
+                except OSError:
+                    return True
+        return False
+
+    @property
+    def base(self):
+        return "http://127.0.0.1:%d" % self.httpd.server_address[1]
+
+    def serve(self, board, **answer):
+        with self.lock:
+            self.answers[str(board)] = answer
+
+    def wait_for(self, predicate, timeout):
+        """Waits until predicate(server) holds; returns whether it did."""
+        deadline = time.monotonic() + timeout
+        with self.lock:
+            while not predicate(self):
+                remaining = deadline - time.monotonic()
+                if remaining <= 0:
+                    return False
+                self.changed.wait(remaining)
+            return True
+
+    def request_count(self):
+        with self.lock:
+            return len(self.requests)
+
+    def stop(self):
+        self.httpd.shutdown()
+        self.httpd.server_close()
+
+
+class Screenshot:
+    def __init__(self, display):
+        ppm = subprocess.run(["import", "-display", display, "-window", "root", "-depth", "8",
+                              "ppm:-"],
+                             check=True, capture_output=True, timeout=30).stdout
+        # "P6" <width> <height> "255", each followed by one white-space byte, then the pixels
+        # (whose bytes may look like white space themselves).
+        fields, position = [], 0
+        while len(fields) < 4:
+            while ppm[position:position + 1].isspace():
+                position += 1
+            end = position
+            while not ppm[end:end + 1].isspace():
+                end += 1
+            fields.append(ppm[position:end])
+            position = end + 1
+        assert fields[0] == b"P6" and fields[3] == b"255", fields
+        self.width, self.height = int(fields[1]), int(fields[2])
+        self.pixels = ppm[position:]
+        assert len(self.pixels) == self.width * self.height * 3
+
+    def rgb(self, x, y):
+        i = (y * self.width + x) * 3
+        return self.pixels[i], self.pixels[i + 1], self.pixels[i + 2]
+
+
+def is_dark(p):
+    return max(p) < 110
+
+
+def is_red(p):
+    return p[0] > 170 and p[1] < 100 and p[2] < 100
+
+
+def is_green(p):
+    return p[1] > 80 and p[0] < 70 and p[2] < 70 and p[1] - p[0] > 50
+
+
+def is_selection_blue(p):
+    return p[2] > 150 and p[2] - p[0] > 70
+
+
+class Qelvora:
+    """The program on its own Xvfb display, pointed at a board server."""
+
+    def __init__(self, binary, board_base, extra_env=None):
+        self.display = None
+        self.xvfb = None
+        self.process = None
+        self.stderr_file = None
+        try:
+            self._start(binary, board_base, extra_env)
+        except BaseException:
+            self.close()
+            raise
+
+    def _start(self, binary, board_base, extra_env):
+        self._start_xvfb()
+        env = dict(os.environ)
+        env.update({"DISPLAY": self.display, "QELVORA_BOARD_BASE": board_base,
+                    "QT_QPA_PLATFORM": "xcb", "XDG_RUNTIME_DIR": self._runtime_dir()})
+        env.pop("QT_QPA_PLATFORMTHEME", None)
+        env.update(extra_env or {})
+        self.stderr_path = "/tmp/qelvora-e2e-%d.stderr" % os.getpid()
+        self.stderr_file = open(self.stderr_path, "w+")
+        self.process = subprocess.Popen([binary], env=env, stdout=subprocess.DEVNULL,
+                                        stderr=self.stderr_file)
+        self.window = self._find_window("^Qelvora", 20)
+        self.x, self.y = self._window_position(self.window)
+        self._wait_painted()
+
+    # --- Display ---
+
+    def _runtime_dir(self):
+        path = "/tmp/qelvora-e2e-runtime-%d" % os.getuid()
+        os.makedirs(path, mode=0o700, exist_ok=True)
+        return path
+
+    def _start_xvfb(self):
+        # A number well above those people and other tests use; Xvfb refuses one that is
+        # taken (its lock file), and the display must then answer a client.
+        for number in range(140 + os.getpid() % 50, 240):
+            if os.path.exists("/tmp/.X%d-lock" % number) or \
+                    os.path.exists("/tmp/.X11-unix/X%d" % number):
+                continue
+            xvfb = subprocess.Popen(["Xvfb", ":%d" % number, "-screen", "0", "1280x1024x24",
+                                     "-nolisten", "tcp"],
+                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            display = ":%d" % number
+            for _ in range(100):
+                if xvfb.poll() is not None:
+                    break
+                answered = subprocess.run(["xdotool", "getdisplaygeometry"],
+                                          capture_output=True,
+                                          env=dict(os.environ, DISPLAY=display))
+                if answered.returncode == 0:
+                    self.display, self.xvfb = display, xvfb
+                    return
+                time.sleep(0.1)
+            if xvfb.poll() is None:
+                xvfb.kill()
+            xvfb.wait()
+        raise RuntimeError("no free X display")
+
+    def xdotool(self, *args):
+        return subprocess.run(["xdotool"] + [str(a) for a in args], check=True,
+                              capture_output=True, text=True, timeout=30,
+                              env=dict(os.environ, DISPLAY=self.display)).stdout.strip()
+
+    def _find_window(self, name, timeout):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", name],
+                                   capture_output=True, text=True,
+                                   env=dict(os.environ, DISPLAY=self.display)).stdout.split()
+            if found:
+                return int(found[0])
+            if self.process.poll() is not None:
+                raise RuntimeError("qelvora ended early: " + self.stderr())
+            time.sleep(0.1)
+        raise RuntimeError("window %r did not appear" % name)
+
+    def find_window(self, name, timeout=10):
+        return self._find_window(name, timeout)
+
+    def _window_position(self, window):
+        shell = self.xdotool("getwindowgeometry", "--shell", window)
+        values = dict(line.split("=", 1) for line in shell.splitlines())
+        return int(values["X"]), int(values["Y"])
+
+    def _wait_painted(self):
+        # The tree's selected group (item 1) is drawn highlighted once the window shows.
+        for _ in range(100):
+            if self.selected_tree_band(Screenshot(self.display)):
+                return
+            time.sleep(0.1)
+        raise RuntimeError("the window was not painted")
+
+    def caption(self):
+        return self.xdotool("getwindowname", self.window)
+
+    def screenshot(self):
+        return Screenshot(self.display)
+
+    def stderr(self):
+        self.stderr_file.flush()
+        with open(self.stderr_path) as f:
+            return f.read()
+
+    # --- Input ---
+
+    def click(self, wx, wy, count=1):
+        self.xdotool("mousemove", self.x + wx, self.y + wy)
+        time.sleep(0.05)
+        if count == 1:
+            self.xdotool("click", 1)
+        else:
+            self.xdotool("click", "--repeat", count, "--delay", 60, 1)
+
+    def selected_tree_band(self, shot):
+        """(top, bottom) of the highlighted tree row in window coordinates, or None."""
+        x0, y0, width, height = TREE
+        rows = []
+        for wy in range(y0 + 1, y0 + height - 1):
+            hits = sum(1 for wx in range(x0 + 20, x0 + width - 4)
+                       if is_selection_blue(shot.rgb(self.x + wx, self.y + wy)))
+            if hits > 15:
+                rows.append(wy)
+        return (rows[0], rows[-1]) if rows else None
+
+    def tree_row_pitch(self):
+        """Centre of tree item 1 and the height of a row, from the highlight of item 1 (the
+        group selected at start) and of item 0 (selected by a click above it)."""
+        band1 = self.selected_tree_band(self.screenshot())
+        if band1 is None:
+            raise RuntimeError("no selected tree item")
+        return band1
+
+    def item_centre(self, index, band_of_item1):
+        top, bottom = band_of_item1
+        pitch = bottom - top + 1
+        return top + pitch * (index - 1) + pitch // 2
+
+    def double_click_item(self, index, band_of_item1):
+        self.click(70, self.item_centre(index, band_of_item1), count=2)
+
+    def select_item(self, index, band_of_item1):
+        self.click(70, self.item_centre(index, band_of_item1), count=1)
+
+    def request_close(self):
+        x11_close.request_close(self.display, self.window)
+
+    # --- The hot-word list as shown ---
+
+    def list_rows(self, shot=None):
+        """Each shown row as the colour class of its five cells: 'dark', 'red', 'green' or
+        '' (nothing drawn), plus the pixels of columns 0 and 1 to compare rows by their
+        text."""
+        shot = shot or self.screenshot()
+        lx, ly, lwidth, lheight = LIST
+        edges = [lx + 1]
+        for w in COLUMN_WIDTHS:
+            edges.append(edges[-1] + w)
+        rank_left, rank_right = edges[0] + 2, edges[1] - 2
+        bands, start, gap = [], None, 0
+        for wy in range(ly + 1, ly + lheight - 1):
+            ink = any(is_dark(shot.rgb(self.x + wx, self.y + wy))
+                      for wx in range(rank_left, rank_right))
+            if ink:
+                if start is None:
+                    start = wy
+                gap = 0
+            elif start is not None:
+                gap += 1
+                if gap > 2:
+                    bands.append((start, wy - gap))
+                    start, gap = None, 0
+        if start is not None:
+            bands.append((start, ly + lheight - 2))
+        rows = []
+        for top, bottom in bands[1:]:  # the first band is the heading row
+            cells = []
+            for column in range(5):
+                counts = {"dark": 0, "red": 0, "green": 0}
+                for wy in range(top - 1, bottom + 2):
+                    for wx in range(edges[column] + 2, edges[column + 1] - 2):
+                        p = shot.rgb(self.x + wx, self.y + wy)
+                        if is_red(p):
+                            counts["red"] += 1
+                        elif is_green(p):
+                            counts["green"] += 1
+                        elif is_dark(p):
+                            counts["dark"] += 1
+                kind = max(counts, key=counts.get)
+                cells.append(kind if counts[kind] >= 2 else "")
+            text_pixels = b"".join(
+                shot.pixels[((self.y + wy) * shot.width + self.x + edges[0]) * 3:
+                            ((self.y + wy) * shot.width + self.x + edges[2]) * 3]
+                for wy in range(top - 1, bottom + 2))
+            rows.append({"cells": cells, "text": text_pixels})
+        return rows
+
+    def wait_for_rows(self, predicate, timeout=10):
+        deadline = time.monotonic() + timeout
+        rows = None
+        while time.monotonic() < deadline:
+            rows = self.list_rows()
+            if predicate(rows):
+                return rows
+            time.sleep(0.15)
+        return rows
+
+    # --- End ---
+
+    def wait_ended(self, timeout):
+        try:
+            return self.process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            return None
+
+    def close(self):
+        if self.process is not None and self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+        if self.stderr_file is not None:
+            self.stderr_file.close()
+        if self.xvfb is not None:
+            self.xvfb.terminate()
+            try:
+                self.xvfb.wait(10)
+            except subprocess.TimeoutExpired:
+                self.xvfb.kill()
+                self.xvfb.wait()
+
+
+def expected_cells(hot_word):
+    """The colour classes a hot word's row must show: rank and word dark, the new mark red
+    ("新") or dark ("-"), the search index dark, the trend mark red ▲, green ▼ or dark -."""
+    trend = {"rise": "red", "fall": "green", "fair": "dark"}[hot_word["trend"]]
+    return ["dark", "dark", "red" if hot_word["new"] else "dark", "dark", trend]

@@ -1,0 +1,180 @@
+// RawHttpRequest and ProbeRedirectLocation against a loopback server.
+
+#include "http/raw_http_request.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <stop_token>
+#include <string>
+#include <thread>
+
+#include "support/loopback_server.h"
+
+namespace qelvora {
+namespace {
+
+using std::chrono::milliseconds;
+using std::chrono::seconds;
+using testing::LoopbackConnection;
+using testing::LoopbackServer;
+using testing::ReceivedRequest;
+
+const std::string kAgent = "Mozilla/4.0 (compatible; MSIE 9.0; Windows NT 6.1)";
+
+LoopbackServer::Handler Answer(std::string response) {
+    return [response](const ReceivedRequest&, LoopbackConnection& reply) { reply.Send(response); };
+}
+
+TEST(RawHttpRequestTest, UserAgentComesFromTheCallerLinesOrTheDefault) {
+    EXPECT_EQ(RawUserAgent(""), kAgent);
+    EXPECT_EQ(RawUserAgent("Accept: */*"), kAgent);
+    EXPECT_EQ(RawUserAgent("Accept: */*\r\nUser-Agent:  Bot/2 \r\nX: y"), "Bot/2");
+    // The exact-case cut finds nothing, so the text after the first colon serves.
+    EXPECT_EQ(RawUserAgent("user-agent: X"), "X");
+}
+
+TEST(RawHttpRequestTest, DefaultLinesAreLeftInTheCallersText) {
+    LoopbackServer server(Answer(LoopbackServer::Response(200, "OK", {}, "body")));
+    const std::string url = server.Url("/p?q=1");
+    Text extra;
+    EXPECT_EQ(RawHttpRequest(url, {.ExtraHeaders = &extra}), "body");
+    const std::string completed = "Accept: */*\r\nReferer: " + url + "\r\nAccept-Language: zh-cn";
+    EXPECT_EQ(extra, completed);
+    ASSERT_EQ(server.Requests().size(), 1u);
+    EXPECT_EQ(server.Requests()[0].raw,
+              "GET /p?q=1 HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(server.Port()) +
+                  "\r\nUser-Agent: " + kAgent + "\r\n" + completed + "\r\n\r\n");
+}
+
+TEST(RawHttpRequestTest, CallerAgentLineIsSentAndTheAcceptLineStillAdded) {
+    LoopbackServer server(Answer(LoopbackServer::Response(200, "OK", {}, "")));
+    Text extra = "user-agent: X";
+    RawHttpRequest(server.Url("/"), {.ExtraHeaders = &extra});
+    EXPECT_EQ(text::Left(extra, 28), "user-agent: X\r\nAccept: */*\r\n");
+    ReceivedRequest request = server.Requests().at(0);
+    EXPECT_EQ(request.Header("User-Agent"), "X");
+    int agentLines = 0;
+    for (const std::string& line : request.headerLines) {
+        if (text::Find(line, "user-agent:", 0, true) == 1) ++agentLines;
+    }
+    EXPECT_EQ(agentLines, 1);
+}
+
+TEST(RawHttpRequestTest, PostFillsPostBytesFromPostDataAndAddsContentType) {
+    LoopbackServer server(Answer(LoopbackServer::Response(200, "OK", {}, "")));
+    Bytes postBytes;
+    Text extra;
+    RawHttpRequest(
+        server.Url("/f"),
+        {.Method = 1, .PostData = "a=1", .ExtraHeaders = &extra, .PostBytes = &postBytes});
+    EXPECT_EQ(postBytes, "a=1");
+    EXPECT_NE(text::Find(extra, "\r\nContent-Type: application/x-www-form-urlencoded"), -1);
+    ReceivedRequest request = server.Requests().at(0);
+    EXPECT_EQ(request.requestLine, "POST /f HTTP/1.1");
+    EXPECT_EQ(request.body, "a=1");
+    EXPECT_EQ(request.Header("Content-Type"), "application/x-www-form-urlencoded");
+}
+
+TEST(RawHttpRequestTest, GetSendsNoBodyAndOtherMethodsSendPostBytes) {
+    LoopbackServer server(Answer(LoopbackServer::Response(200, "OK", {}, "")));
+    Bytes postBytes = "bytes";
+    RawHttpRequest(server.Url("/"), {.PostData = "text", .PostBytes = &postBytes});
+    EXPECT_EQ(server.Requests().back().requestLine, "GET / HTTP/1.1");
+    EXPECT_EQ(server.Requests().back().body, "");
+    EXPECT_EQ(postBytes, "bytes");
+
+    RawHttpRequest(server.Url("/"), {.Method = 3, .PostData = "text", .PostBytes = &postBytes});
+    EXPECT_EQ(server.Requests().back().requestLine, "PUT / HTTP/1.1");
+    EXPECT_EQ(server.Requests().back().body, "bytes");
+    EXPECT_FALSE(server.Requests().back().Header("Content-Type").has_value());
+
+    RawHttpRequest(server.Url("/"), {.Method = 12});  // out of range counts as GET
+    EXPECT_EQ(server.Requests().back().requestLine, "GET / HTTP/1.1");
+}
+
+TEST(RawHttpRequestTest, CookiesAreSentCollectedAndMerged) {
+    LoopbackServer server(Answer(
+        LoopbackServer::Response(200, "OK", {"set-cookie: b=3; path=/", "Set-Cookie: c=4"}, "")));
+    Text requestCookies = "a=1; b=2";
+    Text responseCookies, headers;
+    RawHttpRequest(server.Url("/"), {.RequestCookies = &requestCookies,
+                                     .ResponseCookies = &responseCookies,
+                                     .ResponseHeaders = &headers});
+    EXPECT_EQ(server.Requests().back().Header("Cookie"), "a=1; b=2");
+    EXPECT_EQ(responseCookies, "b=3; c=4; a=1");
+    EXPECT_EQ(requestCookies, "b=3; c=4; a=1");
+    EXPECT_NE(text::Find(headers, "\r\nSet-Cookie: b=3; path=/\r\n"), -1);
+
+    Text withName = "Cookie: z=9";  // a text that names its line itself goes as it is
+    RawHttpRequest(server.Url("/"), {.RequestCookies = &withName, .MergeCookies = false});
+    EXPECT_EQ(server.Requests().back().Header("Cookie"), "z=9");
+    EXPECT_EQ(withName, "Cookie: z=9");
+}
+
+TEST(RawHttpRequestTest, ControlBytesOfTheAddressCannotAddHeaderLines) {
+    LoopbackServer server(Answer(LoopbackServer::Response(200, "OK", {}, "")));
+    RawHttpRequest(server.Url("/a\r\nX-Injected: 1"));
+    ASSERT_EQ(server.Requests().size(), 1u);
+    ReceivedRequest request = server.Requests()[0];
+    EXPECT_FALSE(request.Header("X-Injected").has_value());
+    EXPECT_EQ(request.target, "/a%0D%0AX-Injected:%201");
+}
+
+TEST(RawHttpRequestTest, AddressWithoutHostGivesNothingAndLeavesTheCallersText) {
+    Text extra = "X: 1";
+    EXPECT_EQ(RawHttpRequest("", {.ExtraHeaders = &extra}), "");
+    EXPECT_EQ(extra, "X: 1");
+}
+
+TEST(RawHttpRequestTest, RefusedConnectionGivesNoBodyAndNoHeaders) {
+    Text headers = "untouched";
+    std::string url = "http://127.0.0.1:" + std::to_string(LoopbackServer::UnusedPort()) + "/";
+    EXPECT_EQ(RawHttpRequest(url, {.ResponseHeaders = &headers}), "");
+    EXPECT_EQ(headers, "");
+}
+
+TEST(ProbeRedirectLocationTest, ReadsTheLocationWithoutGoingThere) {
+    struct Case {
+        const char* name;
+        std::string response;
+        Text location;
+    };
+    const Case cases[] = {
+        {"302", LoopbackServer::Response(302, "Found", {"Location: /target"}, "moved"), "/target"},
+        {"200", LoopbackServer::Response(200, "OK", {}, "page"), ""},
+        {"lower-case name", LoopbackServer::Response(302, "Found", {"location: /t"}, ""), ""},
+        {"head beyond 5000 bytes",
+         LoopbackServer::Response(302, "Found",
+                                  {"X-Padding: " + std::string(8000, 'p'), "Location: /far"}, ""),
+         "/far"},
+    };
+    for (const Case& c : cases) {
+        LoopbackServer server(Answer(c.response));
+        EXPECT_EQ(ProbeRedirectLocation(server.Url("/link?url=abc")), c.location) << c.name;
+        ASSERT_EQ(server.Requests().size(), 1u) << c.name;
+        ReceivedRequest request = server.Requests()[0];
+        EXPECT_EQ(request.Header("Referer"), server.Url("/link?url=abc")) << c.name;
+        EXPECT_EQ(request.Header("User-Agent"), kAgent) << c.name;
+    }
+}
+
+TEST(ProbeRedirectLocationTest, StopEndsAProbeThatHangs) {
+    LoopbackServer server([](const ReceivedRequest&, LoopbackConnection& reply) { reply.Hang(); });
+    std::stop_source stop;
+    std::jthread stopper([&] {
+        server.WaitForRequests(1, seconds(5));
+        std::this_thread::sleep_for(milliseconds(200));
+        stop.request_stop();
+    });
+    auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(ProbeRedirectLocation(server.Url("/"), stop.get_token()), "");
+    EXPECT_LT(std::chrono::steady_clock::now() - started, seconds(2));
+}
+
+TEST(ProbeRedirectLocationTest, EmptyAddressGivesEmptyText) {
+    EXPECT_EQ(ProbeRedirectLocation(""), "");
+}
+
+}  // namespace
+}  // namespace qelvora

@@ -1,0 +1,95 @@
+#include "http/response_decoding.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "http/response_headers.h"
+#include "platform/codepage.h"
+
+namespace qelvora {
+namespace {
+
+using codepage::Utf8ToLocal;
+
+const std::string kWords = "实时热点";  // UTF-8 in this file
+
+std::string Page(const std::string& head) { return "<html><head>" + head + "</head>" + kWords; }
+
+TEST(ResponseDecodingTest, ConvertsWhatTheMetaTagDeclares) {
+    const std::string gbkWords = Utf8ToLocal(kWords);
+    struct Case {
+        const char* name;
+        Bytes body;
+        Text text;
+    };
+    const Case cases[] = {
+        {"utf-8 quoted", Page("<meta charset=\"utf-8\">"),
+         Utf8ToLocal(Page("<meta charset=\"utf-8\">"))},
+        {"UTF-8 unquoted", Page("<meta charset=UTF-8>"), Utf8ToLocal(Page("<meta charset=UTF-8>"))},
+        {"tag in capitals", Page("<META CHARSET='utf-8'>"),
+         Utf8ToLocal(Page("<META CHARSET='utf-8'>"))},
+        {"http-equiv form",
+         Page("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">"),
+         Utf8ToLocal(
+             Page("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">"))},
+        {"gb2312 is taken as it is", "<meta charset=gb2312>" + gbkWords,
+         "<meta charset=gb2312>" + gbkWords},
+        {"GBK is converted, which changes nothing", "<meta charset=GBK>" + gbkWords,
+         "<meta charset=GBK>" + gbkWords},
+        {"no declaration: raw bytes", Page(""), Page("")},
+        {"unknown charset: raw bytes", Page("<meta charset=no-such-set>"),
+         Page("<meta charset=no-such-set>")},
+        {"declaration on another line than <meta", Page("<meta\ncharset=utf-8>"),
+         Page("<meta\ncharset=utf-8>")},
+        {"byte-order mark dropped", "\xEF\xBB\xBF" + Page("<meta charset=utf-8>"),
+         Utf8ToLocal(Page("<meta charset=utf-8>"))},
+        {"empty body", "", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(DecodeResponseText(c.body), c.text) << c.name;
+    }
+}
+
+TEST(ResponseDecodingTest, OnlyTheFirst1024BytesAreSearched) {
+    const std::string filler(1024 - 20, ' ');
+    std::string inside = filler + "<meta charset=utf-8>" + kWords;  // ends at byte 1024
+    std::string outside = std::string(1024, ' ') + "<meta charset=utf-8>" + kWords;
+    EXPECT_EQ(DecodeResponseText(inside), Utf8ToLocal(inside));
+    EXPECT_EQ(DecodeResponseText(outside), outside);
+}
+
+TEST(ResponseDecodingTest, NulByteEndsRawTextButNotAConversion) {
+    using namespace std::string_literals;
+    Bytes raw = "before\0after"s;
+    EXPECT_EQ(DecodeResponseText(raw), "before");
+    Bytes declared = "<meta charset=utf-8>before\0"s + kWords;
+    EXPECT_EQ(DecodeResponseText(declared), "<meta charset=utf-8>before\0"s + Utf8ToLocal(kWords));
+}
+
+TEST(ResponseDecodingTest, WideConversions) {
+    using namespace std::string_literals;
+    EXPECT_EQ(TextToWide(""), "");
+    EXPECT_EQ(TextToWide("", true), "");
+    Text words = Utf8ToLocal(kWords);  // four characters
+    EXPECT_EQ(TextToWide(words).size(), 2u * 4 + 2);
+    EXPECT_EQ(TextToWide(words, true).size(), 2u * 4);
+    EXPECT_EQ(TextToWide("ab"), "a\0b\0\0\0"s);
+    EXPECT_EQ(WideToText(TextToWide(words)), words);
+    EXPECT_EQ(WideToText("a\0b\0\0\0c\0"s), "ab");
+}
+
+TEST(ResponseHeadersTest, StatusAndLocation) {
+    EXPECT_EQ(StatusOfHeaderBlock("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n\r\n"), "200 OK");
+    EXPECT_EQ(StatusOfHeaderBlock("HTTP/1.0 404 Not Found\r\n"), "404 Not Found");
+    EXPECT_EQ(StatusOfHeaderBlock("HTTP/1.1 200 OK"), "");
+    EXPECT_EQ(StatusOfHeaderBlock(""), "");
+    EXPECT_EQ(NormaliseSetCookieNames("set-cookie: a\r\nSET-COOKIE: b\r\nX: sEt-CoOkIe"),
+              "Set-Cookie: a\r\nSet-Cookie: b\r\nX: Set-Cookie");
+    EXPECT_EQ(LastLocation({"Location: /a", "LOCATION: /y"}), "/y");
+    EXPECT_EQ(LastLocation({"Location:/a", "X-Location: /b"}), std::nullopt);
+    EXPECT_EQ(LastLocation({"location: "}), "");
+}
+
+}  // namespace
+}  // namespace qelvora

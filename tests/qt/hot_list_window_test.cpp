@@ -1,0 +1,385 @@
+// HotListWindow as the program shows it: the real layout, the real handlers (Program) and
+// the Qt toolkit, driven with mouse and key events.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <memory>
+
+#include "app/hot_list_controls.h"
+#include "app/program.h"
+#include "http/service_addresses.h"
+#include "qt/qt_toolkit.h"
+#include "qt/report_list.h"
+#include "qt/window_layouts.h"
+#include "widget_test_support.h"
+
+namespace qelvora::testing {
+namespace {
+
+namespace ui = hotlist_ui;
+using qt::QtToolkit;
+using qt::ReportList;
+
+class HotListWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        qt::RegisterWindowLayouts(toolkit_);
+        program_ = std::make_unique<Program>(toolkit_);
+        program_->Start();
+        window_ = toolkit_.Window(ui::kWindow);
+        ASSERT_NE(window_, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window_));
+        list_ = FindControl<ReportList>(window_, ui::kList.control);
+        ASSERT_NE(list_, nullptr);
+    }
+
+    void TearDown() override {
+        toolkit_.Shutdown();
+        program_->End();
+    }
+
+    template <typename Widget>
+    Widget* Control(const ControlRef& control) {
+        return FindControl<Widget>(window_, control.control);
+    }
+
+    // Two hot words, as a fetch leaves them.
+    void FillTwoRows() {
+        for (const char* word : {"热点 一", "R&D 二"}) {
+            const int row = toolkit_.InsertRow(ui::kList);
+            toolkit_.SetCellText(ui::kList, row, 0, std::to_string(row + 1));
+            toolkit_.SetCellText(ui::kList, row, 1, Local(word));
+        }
+    }
+
+    QPoint CellCentre(int row, int column) {
+        return list_->visualRect(list_->model()->index(row, column)).center();
+    }
+
+    void DoubleClickRow(int row) { DoubleClick(list_->viewport(), CellCentre(row, 1)); }
+
+    void DoubleClickBelowRows() {
+        DoubleClick(list_->viewport(), QPoint(60, list_->viewport()->height() - 10));
+    }
+
+    void ChooseAction(int entry) { Control<QComboBox>(ui::kAction)->setCurrentIndex(entry); }
+
+    std::string StatusText() { return Utf8(toolkit_.GetText(ui::kStatusBar)); }
+
+    QtToolkit toolkit_;  // outlives the program, as in main()
+    std::unique_ptr<Program> program_;
+    QWidget* window_ = nullptr;
+    ReportList* list_ = nullptr;
+};
+
+TEST_F(HotListWindowTest, StartsWithCaptionSizeAndPlace) {
+    EXPECT_EQ(Utf8(toolkit_.GetText(ui::kWindowRef)), "Qelvora  —  实时热点");
+    EXPECT_EQ(window_->size(), QSize(446, 595));
+    EXPECT_EQ(window_->minimumSize(), window_->maximumSize());
+    const Qt::WindowFlags flags = window_->windowFlags();
+    EXPECT_TRUE(flags & Qt::WindowMinimizeButtonHint);
+    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+
+    // Opened centred, then moved left by half of its left position.
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const int centredLeft = screen.x() + (screen.width() - 446) / 2;
+    EXPECT_EQ(toolkit_.Left(ui::kWindow), centredLeft / 2);
+    EXPECT_EQ(toolkit_.Top(ui::kWindow), screen.y() + (screen.height() - 595) / 2);
+}
+
+TEST_F(HotListWindowTest, ControlsSitAtTheirPlaces) {
+    struct Place {
+        ControlRef control;
+        QRect geometry;
+    };
+    const Place places[] = {
+        {ui::kTree, {0, 0, 120, 400}},          {ui::kList, {118, 0, 319, 546}},
+        {ui::kFrame, {0, 399, 120, 146}},       {ui::kAutoRefresh, {7, 6, 96, 21}},
+        {ui::kIntervalLabel, {6, 26, 112, 24}}, {ui::kInterval, {32, 29, 26, 19}},
+        {ui::kAction, {8, 55, 100, 20}},        {ui::kArticleCountLabel, {8, 89, 104, 24}},
+        {ui::kArticleCount, {60, 91, 33, 20}},
+    };
+    for (const Place& place : places) {
+        auto* widget = Control<QWidget>(place.control);
+        ASSERT_NE(widget, nullptr) << place.control.control;
+        EXPECT_EQ(widget->geometry(), place.geometry) << place.control.control;
+    }
+    auto* frame = Control<QFrame>(ui::kFrame);
+    for (const ControlRef& inFrame : {ui::kAutoRefresh, ui::kIntervalLabel, ui::kInterval,
+                                      ui::kAction, ui::kArticleCountLabel, ui::kArticleCount}) {
+        EXPECT_EQ(Control<QWidget>(inFrame)->parentWidget(), frame) << inFrame.control;
+    }
+    // The status bar keeps to the bottom of the window, across its width.
+    EXPECT_EQ(Control<QStatusBar>(ui::kStatusBar)->geometry(), QRect(0, 575, 446, 20));
+}
+
+TEST_F(HotListWindowTest, TreeHoldsTheCatalogueWithTheHotGroupSelected) {
+    auto* tree = Control<QTreeWidget>(ui::kTree);
+    int count = 0;
+    QStringList expanded;
+    QStringList bold;
+    for (QTreeWidgetItemIterator it(tree); *it != nullptr; ++it, ++count) {
+        if ((*it)->isExpanded()) expanded << (*it)->text(0);
+        if ((*it)->font(0).bold()) bold << (*it)->text(0);
+    }
+    EXPECT_EQ(count, 100);
+    EXPECT_EQ(expanded, QStringList({QString::fromUtf8("Qelvora单"), QString::fromUtf8("热点")}));
+    EXPECT_EQ(bold.size(), 12);
+    EXPECT_EQ(bold.first(), QString::fromUtf8("热点"));
+    EXPECT_EQ(bold.last(), QString::fromUtf8("旅游"));
+    EXPECT_FALSE(tree->rootIsDecorated());
+    EXPECT_EQ(tree->editTriggers(), QAbstractItemView::NoEditTriggers);
+
+    EXPECT_EQ(toolkit_.CurrentIndex(ui::kTree), 1);
+    struct Item {
+        int index;
+        const char* text;
+        int value;
+    };
+    const Item items[] = {{0, "Qelvora单", 0},    {1, "热点", 0},     {2, "实时热点", 1},
+                          {10, "名家人物", 258},  {22, "软件", 1627}, {94, "旅游", 0},
+                          {99, "中国名山", 1592}, {100, "", 0},       {-1, "", 0}};
+    for (const Item& item : items) {
+        EXPECT_EQ(Utf8(toolkit_.TreeItemText(ui::kTree, item.index)), item.text) << item.index;
+        EXPECT_EQ(toolkit_.TreeItemValue(ui::kTree, item.index), item.value) << item.index;
+    }
+}
+
+TEST_F(HotListWindowTest, ListComboEditsTimerAndStatusBarStartAsLaidOut) {
+    ASSERT_EQ(list_->columnCount(), 5);
+    const char* headings[] = {"排名", "关键词", "新", "搜索指数", "升降"};
+    const int widths[] = {40, 120, 25, 70, 40};
+    for (int column = 0; column < 5; ++column) {
+        EXPECT_EQ(list_->horizontalHeaderItem(column)->text(), QString::fromUtf8(headings[column]));
+        EXPECT_EQ(list_->columnWidth(column), widths[column]);
+    }
+    EXPECT_EQ(list_->rowCount(), 0);
+    EXPECT_TRUE(list_->showGrid());
+    EXPECT_EQ(list_->selectionBehavior(), QAbstractItemView::SelectRows);
+    EXPECT_EQ(list_->selectionMode(), QAbstractItemView::SingleSelection);
+    EXPECT_FALSE(list_->verticalHeader()->isVisible());
+    EXPECT_EQ(toolkit_.CurrentIndex(ui::kList), -1);
+
+    auto* combo = Control<QComboBox>(ui::kAction);
+    QStringList entries;
+    for (int i = 0; i < combo->count(); ++i) entries << combo->itemText(i);
+    EXPECT_EQ(entries, QStringList({QString::fromUtf8("复制到剪辑板"),
+                                    QString::fromUtf8("百度搜索"), QString::fromUtf8("微博搜索"),
+                                    QString::fromUtf8("直接阅读"), QString()}));
+    EXPECT_FALSE(combo->isEditable());
+    EXPECT_EQ(toolkit_.CurrentIndex(ui::kAction), 3);
+
+    EXPECT_TRUE(toolkit_.Checked(ui::kAutoRefresh));
+    EXPECT_EQ(Utf8(toolkit_.GetText(ui::kAutoRefresh)), "自动刷新");
+    EXPECT_EQ(Utf8(toolkit_.GetText(ui::kIntervalLabel)), "每隔     分钟刷新");
+    EXPECT_EQ(Utf8(toolkit_.GetText(ui::kArticleCountLabel)), "速阅查询       条");
+    EXPECT_EQ(toolkit_.GetText(ui::kInterval), "1");
+    EXPECT_EQ(toolkit_.GetText(ui::kArticleCount), "50");
+    EXPECT_EQ(Control<QLineEdit>(ui::kInterval)->alignment(), Qt::AlignCenter);
+    EXPECT_EQ(Control<QLineEdit>(ui::kArticleCount)->alignment(), Qt::AlignCenter);
+
+    auto* timer = Control<QTimer>(ui::kTimer);
+    ASSERT_NE(timer, nullptr);
+    EXPECT_TRUE(timer->isActive());
+    EXPECT_EQ(timer->interval(), 60000);
+    EXPECT_EQ(toolkit_.TimerPeriod(ui::kTimer), 60000);
+
+    EXPECT_EQ(toolkit_.GetText(ui::kStatusBar), "");
+
+    auto* menu = window_->findChild<QMenu*>(QString::fromStdString(ui::kMenu));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->title(), QString::fromUtf8("菜单"));
+    QStringList menuEntries;
+    for (QAction* action : menu->actions()) {
+        menuEntries << (action->isSeparator() ? QStringLiteral("---") : action->text());
+    }
+    EXPECT_EQ(menuEntries, QStringList({QString::fromUtf8("复制热点词(&C)"), QStringLiteral("---"),
+                                        QString::fromUtf8("百度搜索热点词(&E)"),
+                                        QString::fromUtf8("微博搜索热点词(&B)")}));
+}
+
+TEST_F(HotListWindowTest, CheckBoxSetsTheRefreshPeriodFromTheInterval) {
+    auto* autoRefresh = Control<QCheckBox>(ui::kAutoRefresh);
+    auto* timer = Control<QTimer>(ui::kTimer);
+    toolkit_.SetText(ui::kInterval, "3");
+    // Editing the interval alone changes nothing.
+    EXPECT_EQ(toolkit_.TimerPeriod(ui::kTimer), 60000);
+
+    QTest::mouseClick(autoRefresh, Qt::LeftButton);
+    EXPECT_FALSE(autoRefresh->isChecked());
+    EXPECT_FALSE(timer->isActive());
+    EXPECT_EQ(toolkit_.TimerPeriod(ui::kTimer), 0);
+
+    QTest::mouseClick(autoRefresh, Qt::LeftButton);
+    EXPECT_TRUE(autoRefresh->isChecked());
+    EXPECT_TRUE(timer->isActive());
+    EXPECT_EQ(timer->interval(), 180000);
+
+    // No number, or 0: the timer stays stopped although the box is checked.
+    toolkit_.SetText(ui::kInterval, "");
+    QTest::mouseClick(autoRefresh, Qt::LeftButton);
+    QTest::mouseClick(autoRefresh, Qt::LeftButton);
+    EXPECT_TRUE(autoRefresh->isChecked());
+    EXPECT_FALSE(timer->isActive());
+}
+
+TEST_F(HotListWindowTest, HotWordActionsReportInTheStatusBar) {
+    UrlCatcher urls;
+    FillTwoRows();
+
+    ChooseAction(0);
+    DoubleClickRow(1);
+    EXPECT_EQ(toolkit_.CurrentIndex(ui::kList), 1);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromUtf8("R&D 二"));
+    EXPECT_EQ(StatusText(), "复制热点词[R&D 二]成功。");
+
+    ChooseAction(1);
+    DoubleClickRow(0);
+    EXPECT_EQ(StatusText(), "已打开百度搜索[热点 一]，请在浏览器查看。");
+
+    ChooseAction(2);
+    DoubleClickRow(1);
+    EXPECT_EQ(StatusText(), "已打开微博搜索[R&D 二]，请在浏览器查看。");
+
+    ASSERT_EQ(urls.Opened().size(), 2);
+    EXPECT_EQ(urls.Opened()[0].toStdString(),
+              addresses::SearchBase() + "/s?wd=%E7%83%AD%E7%82%B9%20%E4%B8%80");
+    EXPECT_EQ(urls.Opened()[1].toStdString(), addresses::WeiboBase() + "/weibo/R%26D%20%E4%BA%8C");
+}
+
+TEST_F(HotListWindowTest, DoubleClickBelowTheRowsActsOnNoRow) {
+    FillTwoRows();
+    ChooseAction(0);
+    DoubleClickRow(0);
+    ASSERT_EQ(StatusText(), "复制热点词[热点 一]成功。");
+
+    // Like a Win32 list: a click on the empty area clears the selection, and the
+    // double-click still counts, on the empty hot word.
+    DoubleClickBelowRows();
+    EXPECT_EQ(toolkit_.CurrentIndex(ui::kList), -1);
+    EXPECT_EQ(StatusText(), "复制热点词[]成功。");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QString());
+}
+
+TEST_F(HotListWindowTest, EmptyFifthEntryDoesNothing) {
+    UrlCatcher urls;
+    FillTwoRows();
+    ChooseAction(4);
+    DoubleClickRow(0);
+    EXPECT_EQ(StatusText(), "");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+    EXPECT_TRUE(urls.Opened().isEmpty());
+}
+
+TEST_F(HotListWindowTest, PopupMenuShowsOnRightClickAndRunsItsEntries) {
+    UrlCatcher urls;
+    FillTwoRows();
+    auto* menu = window_->findChild<QMenu*>(QString::fromStdString(ui::kMenu));
+
+    const QPoint at = CellCentre(1, 1);
+    QTest::mouseClick(list_->viewport(), Qt::RightButton, {}, at);
+    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, at, list_->viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(list_->viewport(), &rightClick);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return menu->isVisible(); }));
+    menu->hide();
+    EXPECT_EQ(toolkit_.CurrentIndex(ui::kList), 1);
+
+    struct Entry {
+        ControlRef action;
+        const char* status;
+    };
+    const Entry entries[] = {
+        {ui::kMenuCopy, "复制热点词[R&D 二]成功。"},
+        {ui::kMenuBaidu, "已打开百度搜索[R&D 二]，请在浏览器查看。"},
+        {ui::kMenuWeibo, "已打开微博搜索[R&D 二]，请在浏览器查看。"},
+    };
+    for (const Entry& entry : entries) {
+        auto* action = menu->findChild<QAction*>(QString::fromStdString(entry.action.control));
+        ASSERT_NE(action, nullptr) << entry.action.control;
+        action->trigger();
+        EXPECT_EQ(StatusText(), entry.status);
+    }
+    EXPECT_EQ(urls.Opened().size(), 2);
+}
+
+TEST_F(HotListWindowTest, EditBoxesTakeOnlyDigitsAndMinus) {
+    for (const ControlRef& control : {ui::kInterval, ui::kArticleCount}) {
+        auto* edit = Control<QLineEdit>(control);
+        edit->clear();
+        QTest::keyClicks(edit, "a1-b2 .x");
+        EXPECT_EQ(edit->text(), QStringLiteral("1-2")) << control.control;
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QTest::keyClick(edit, Qt::Key_Home);
+        QTest::keyClicks(edit, "9");
+        EXPECT_EQ(edit->text(), QStringLiteral("91-")) << control.control;
+    }
+}
+
+TEST_F(HotListWindowTest, IntervalIsRewrittenWhenItLosesTheFocus) {
+    window_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window_));
+    auto* interval = Control<QLineEdit>(ui::kInterval);
+    auto* articles = Control<QLineEdit>(ui::kArticleCount);
+
+    struct Case {
+        const char* typed;
+        const char* kept;
+    };
+    const Case cases[] = {
+        {"007", "7"},    {"0", ""}, {"-", ""}, {"12-3", "12"}, {"99999999999", "2147483647"},
+        {"-0042", "-42"}};
+    for (const Case& c : cases) {
+        interval->setFocus();
+        ASSERT_TRUE(ProcessEventsUntil([&] { return interval->hasFocus(); }));
+        interval->clear();
+        QTest::keyClicks(interval, c.typed);
+        articles->setFocus();
+        ASSERT_TRUE(ProcessEventsUntil([&] { return articles->hasFocus(); }));
+        EXPECT_EQ(interval->text().toStdString(), c.kept) << c.typed;
+    }
+    // 编辑框2 keeps whatever was typed.
+    articles->clear();
+    QTest::keyClicks(articles, "007");
+    interval->setFocus();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return interval->hasFocus(); }));
+    EXPECT_EQ(articles->text(), QStringLiteral("007"));
+}
+
+TEST_F(HotListWindowTest, CloseQuestionNoKeepsTheWindowYesClosesIt) {
+    toolkit_.SetNextMessageBoxAnswer(msgbox::kResultNo);
+    EXPECT_FALSE(window_->close());
+    EXPECT_TRUE(window_->isVisible());
+    EXPECT_TRUE(Control<QTimer>(ui::kTimer)->isActive());
+
+    const auto boxes = toolkit_.MessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(Utf8(boxes[0].text), "是否关闭此程序？");
+    EXPECT_EQ(Utf8(boxes[0].title), "温馨提示");
+    EXPECT_EQ(boxes[0].flags, 36);
+    EXPECT_EQ(boxes[0].owner, ui::kWindow);
+
+    toolkit_.SetNextMessageBoxAnswer(msgbox::kResultYes);
+    EXPECT_TRUE(window_->close());
+    EXPECT_FALSE(window_->isVisible());
+    EXPECT_EQ(toolkit_.MessageBoxes().size(), 2u);
+}
+
+}  // namespace
+}  // namespace qelvora::testing
