@@ -74,7 +74,9 @@ void HotListPasses(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 50);
 }
 
-void BM_HotListPasses_Qelvora(benchmark::State& state) { HotListPasses<bench::RecordingToolkit>(state); }
+void BM_HotListPasses_Qelvora(benchmark::State& state) {
+    HotListPasses<bench::RecordingToolkit>(state);
+}
 BENCHMARK(BM_HotListPasses_Qelvora)->Unit(benchmark::kMicrosecond);
 
 void BM_HotListPasses_Qelvora_LoggingMemoryToolkit(benchmark::State& state) {
@@ -94,8 +96,7 @@ void BM_HotListPasses_StdRegex(benchmark::State& state) {
         std::vector<Row> rows;
         for (std::sregex_iterator m(page.begin(), page.end(), hotWord), end; m != end; ++m) {
             rows.push_back({(*m)[1].str(), (*m)[2].str(),
-                            (*m)[3].str().find("icon icon-new") != std::string::npos ? "new"
-                                                                                     : "-",
+                            (*m)[3].str().find("icon icon-new") != std::string::npos ? "new" : "-",
                             "", ""});
         }
         size_t r = 0;
@@ -115,8 +116,8 @@ BENCHMARK(BM_HotListPasses_StdRegex)->Unit(benchmark::kMicrosecond);
 LoopbackServer& BoardServer() {
     static LoopbackServer server(
         [](const testing::ReceivedRequest&, testing::LoopbackConnection& reply) {
-            reply.Send(LoopbackServer::Response(200, "OK", {"Content-Type: text/html"},
-                                                FiftyRowPage()));
+            reply.Send(
+                LoopbackServer::Response(200, "OK", {"Content-Type: text/html"}, FiftyRowPage()));
         });
     return server;
 }

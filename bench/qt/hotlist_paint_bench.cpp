@@ -4,12 +4,12 @@
 // and MarkTrends into a toolkit that only keeps cells. Runs on the platform Qt is given
 // (QT_QPA_PLATFORM, offscreen when there is no display).
 
+#include <benchmark/benchmark.h>
+
 #include <QApplication>
 #include <QEvent>
 #include <QTableWidget>
 #include <QTimer>
-#include <benchmark/benchmark.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -41,8 +41,8 @@ const std::string& FiftyRowPage() {
 LoopbackServer& BoardServer() {
     static LoopbackServer server(
         [](const testing::ReceivedRequest&, testing::LoopbackConnection& reply) {
-            reply.Send(LoopbackServer::Response(200, "OK", {"Content-Type: text/html"},
-                                                FiftyRowPage()));
+            reply.Send(
+                LoopbackServer::Response(200, "OK", {"Content-Type: text/html"}, FiftyRowPage()));
         });
     return server;
 }
@@ -96,8 +96,7 @@ void BM_DoubleClickToPaintedRows(benchmark::State& state) {
         QCoreApplication::processEvents();  // the rest of that paint
         paints += watcher.paints - paintsBefore;
     }
-    state.counters["list_paints"] =
-        benchmark::Counter(paints, benchmark::Counter::kAvgIterations);
+    state.counters["list_paints"] = benchmark::Counter(paints, benchmark::Counter::kAvgIterations);
 
     // What one paint of the filled list costs by itself, for comparison.
     if (state.thread_index() == 0 && state.iterations() > 0) {

@@ -18,6 +18,10 @@ bool FetchGuard::Cancelled() const {
 }
 
 bool FetchGuard::Run(const Write& write) {
+    if (holding_) {
+        held_.push_back(write);
+        return true;
+    }
     // Checked before asking the window thread too: at program end that thread is joining
     // the workers and must not be asked for anything by a stopped one.
     if (Cancelled()) return false;
@@ -28,6 +32,18 @@ bool FetchGuard::Run(const Write& write) {
         ran = true;
     });
     return ran;
+}
+
+void FetchGuard::HoldWrites() { holding_ = true; }
+
+bool FetchGuard::Flush() {
+    holding_ = false;
+    std::vector<Write> held;
+    held.swap(held_);
+    if (held.empty()) return false;
+    return Run([&held](Toolkit& ui, CellColourRegistry& colours) {
+        for (const Write& write : held) write(ui, colours);
+    });
 }
 
 }  // namespace qelvora

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <stop_token>
+#include <vector>
 
 #include "hotlist/fetch_sequence.h"
 #include "listcolour/cell_colour_registry.h"
@@ -25,8 +26,14 @@ public:
                std::stop_token stop);
 
     // Runs write on the window thread unless the fetch was superseded or stopped; true when
-    // it ran.
+    // it ran. While writes are held, it is only queued (and true means queued).
     bool Run(const Write& write);
+    // From now on writes wait for Flush, which runs them all in one window-thread slot: the
+    // list is then painted once, with every pass done, instead of once per pass.
+    void HoldWrites();
+    // Runs the held writes, in order, unless the fetch was superseded or stopped meanwhile;
+    // true when they ran.
+    bool Flush();
     bool Cancelled() const;
     // For the transfer, so that superseding or ending the program cuts it short.
     std::stop_token StopToken() const { return stop_; }
@@ -37,6 +44,8 @@ private:
     std::shared_ptr<const FetchSequence> sequence_;
     std::uint64_t generation_;
     std::stop_token stop_;
+    bool holding_ = false;
+    std::vector<Write> held_;
 };
 
 }  // namespace qelvora

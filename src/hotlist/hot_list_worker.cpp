@@ -31,8 +31,11 @@ void HotListWorker(const Text& url, FetchGuard& list) {
         });
         return;
     }
+    // Both passes reach the window together, so the list is painted once, complete.
+    list.HoldWrites();
     ParseHotWords(page, list);
     MarkTrends(page, list);
+    list.Flush();
 }
 
 }  // namespace qelvora

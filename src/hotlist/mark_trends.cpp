@@ -1,5 +1,6 @@
 #include "hotlist/mark_trends.h"
 
+#include <utility>
 #include <vector>
 
 #include "app/hot_list_controls.h"
@@ -41,7 +42,7 @@ int MarkTrends(const Text& page, FetchGuard& list) {
         trends.push_back({regex.SubMatchText(i, 2), LookUpTrend(regex.SubMatchText(i, 1))});
     }
 
-    list.Run([&trends](Toolkit& ui, CellColourRegistry& colours) {
+    list.Run([trends = std::move(trends)](Toolkit& ui, CellColourRegistry& colours) {
         const ControlRef& hotWords = hotlist_ui::kList;
         for (int r = 0; r < static_cast<int>(trends.size()); ++r) {
             // A mark beyond the last row changes no cell; its colour is still registered.

@@ -1,5 +1,6 @@
 #include "hotlist/parse_hot_words.h"
 
+#include <utility>
 #include <vector>
 
 #include "app/hot_list_controls.h"
@@ -66,15 +67,15 @@ int ParseHotWords(const Text& page, FetchGuard& list) {
                         text::Find(regex.SubMatchText(i, 3), kNewWordMarker) != text::kNotFound});
     }
 
-    list.Run([&rows](Toolkit& ui, CellColourRegistry& colours) {
+    list.Run([rows = std::move(rows)](Toolkit& ui, CellColourRegistry& colours) {
         const ControlRef& hotWords = hotlist_ui::kList;
         for (const HotWordRow& row : rows) {
             const int r = ui.InsertRow(hotWords);
             ui.SetCellText(hotWords, r, 0, row.rank);
             ui.SetCellText(hotWords, r, 1, row.word);
             ui.SetCellText(hotWords, r, 2, row.isNew ? kNewMark : kNotNewMark);
-            colours.SetCellColour(hotlist_ui::kWindow, hotWords, r, 2,
-                                  row.isNew ? kRed : kBlack, 0, false);
+            colours.SetCellColour(hotlist_ui::kWindow, hotWords, r, 2, row.isNew ? kRed : kBlack, 0,
+                                  false);
             // After the first complete row, so that it shows at once and the rest together.
             ui.SuspendRedraw(hotWords);
         }

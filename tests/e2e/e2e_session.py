@@ -192,8 +192,10 @@ class Qelvora:
             if os.path.exists("/tmp/.X%d-lock" % number) or \
                     os.path.exists("/tmp/.X11-unix/X%d" % number):
                 continue
+            # -noreset: otherwise the server resets when its last client (the probe below)
+            # leaves, and the program's connection can fall into that reset.
             xvfb = subprocess.Popen(["Xvfb", ":%d" % number, "-screen", "0", "1280x1024x24",
-                                     "-nolisten", "tcp"],
+                                     "-nolisten", "tcp", "-noreset"],
                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             display = ":%d" % number
             for _ in range(100):

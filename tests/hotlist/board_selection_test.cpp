@@ -23,7 +23,7 @@ using hotlist_ui::kList;
 using hotlist_ui::kTree;
 
 constexpr int kRootItem = 0;
-constexpr int kGroupItem = 1;  // 热点
+constexpr int kGroupItem = 1;     // 热点
 constexpr int kBoard1Item = 2;    // 实时热点 = 1
 constexpr int kBoard341Item = 3;  // 今日热点 = 341
 
@@ -176,10 +176,10 @@ TEST_F(BoardSelectionTest, FailedFetchShowsItsStatusInTheEmptyList) {
         std::string reason;
         std::string shown;
     };
-    for (const Case& c : std::vector<Case>{{404, "Not Found", "404 Not Found"},
-                                           {500, "Internal Server Error",
-                                            "500 Internal Server Error"},
-                                           {301, "Moved Permanently", "301 Moved Permanently"}}) {
+    for (const Case& c :
+         std::vector<Case>{{404, "Not Found", "404 Not Found"},
+                           {500, "Internal Server Error", "500 Internal Server Error"},
+                           {301, "Moved Permanently", "301 Moved Permanently"}}) {
         SCOPED_TRACE(c.shown);
         // Hot words in an error page are not the board's: they stay out of the list.
         Serve("/buzz?b=1", {.status = c.status, .reason = c.reason, .body = Page({"error"})});
@@ -214,7 +214,7 @@ class SupersedingTest : public BoardSelectionTest, public ::testing::WithParamIn
 TEST_P(SupersedingTest, NewerFetchCancelsTheOlderAndTheListHoldsOnlyItsPage) {
     const bool secondIsTick = GetParam();
     ui_.SetRunThreadsInline(false);
-    Serve("/buzz?b=1", {.hang = true});
+    Serve("/buzz?b=1", {.body = "", .hang = true});
     Serve("/buzz?b=341", {.body = Page({"today-1", "today-2", "today-3"})});
 
     selection_.SelectBoard();
@@ -269,7 +269,7 @@ TEST_F(BoardSelectionTest, SlowFirstPageArrivingLateIsDropped) {
 
 TEST_F(BoardSelectionTest, ProgramEndStopsAHangingFetchPromptly) {
     ui_.SetRunThreadsInline(false);
-    Serve("/buzz?b=1", {.hang = true});
+    Serve("/buzz?b=1", {.body = "", .hang = true});
     selection_.SelectBoard();
     ASSERT_TRUE(server_.WaitForRequests(1, 10s));
     ui_.ClearLog();

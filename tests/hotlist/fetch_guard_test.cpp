@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "hotlist/fetch_sequence.h"
 #include "listcolour/cell_colour_registry.h"
@@ -43,6 +44,30 @@ INSTANTIATE_TEST_SUITE_P(Fetches, FetchGuardCases,
                                            GuardCase{"Superseded", true, false, false},
                                            GuardCase{"ProgramEnding", false, true, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FetchGuard, HeldWritesRunTogetherAtFlushOrNotAtAll) {
+    for (bool supersede : {false, true}) {
+        SCOPED_TRACE(supersede ? "superseded before the flush" : "newest at the flush");
+        MemoryToolkit ui;
+        CellColourRegistry colours(ui);
+        auto fetches = std::make_shared<FetchSequence>();
+        FetchSequence::Ticket ticket = fetches->Begin();
+        FetchGuard guard(ui, colours, fetches, ticket.generation, ticket.stop.get_token());
+        std::vector<int> ran;
+
+        guard.HoldWrites();
+        guard.Run([&](Toolkit&, CellColourRegistry&) { ran.push_back(1); });
+        guard.Run([&](Toolkit&, CellColourRegistry&) { ran.push_back(2); });
+        EXPECT_TRUE(ran.empty());
+        if (supersede) fetches->Begin();
+
+        EXPECT_EQ(guard.Flush(), !supersede);
+        EXPECT_EQ(ran, supersede ? std::vector<int>{} : (std::vector<int>{1, 2}));
+        // After the flush, writes run at once again.
+        guard.Run([&](Toolkit&, CellColourRegistry&) { ran.push_back(3); });
+        EXPECT_EQ(ran.size(), supersede ? 0u : 3u);
+    }
+}
 
 TEST(FetchSequence, BeginningAFetchCancelsTheOneBefore) {
     FetchSequence fetches;

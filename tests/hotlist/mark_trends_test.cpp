@@ -99,7 +99,8 @@ TEST_F(HotListTest, TrendWordOutsideTheTableWritesOnlyTheSearchIndex) {
 
 TEST_F(HotListTest, SurplusMarksChangeNoCellButStillRegisterColours) {
     ui_.InsertRow(hotlist_ui::kList);
-    const std::string page = BoardPage({Trend("fair", "1"), Trend("fall", "2"), Trend("rise", "3")});
+    const std::string page =
+        BoardPage({Trend("fair", "1"), Trend("fall", "2"), Trend("rise", "3")});
     FetchGuard list = NewestFetch();
 
     EXPECT_EQ(MarkTrends(page, list), 3);

@@ -231,8 +231,11 @@ TEST(CellColourRegistryThreads, ConcurrentRegistrationsWhilePaintingLoseNothing)
 
     std::atomic<bool> done{false};
     std::atomic<long> paintedCells{0};
+    // The painter sweeps while the workers register, and once more after they finish, so it
+    // has painted registered cells however the threads were scheduled.
     std::thread painter([&] {
-        while (!done.load()) {
+        for (bool last = false; !last;) {
+            last = done.load();
             for (int row = 0; row < kWorkers * kRowsPerWorker; row += 7) {
                 auto colours = registry.ColoursOf(kList, row, 4);
                 if (colours) ++paintedCells;
