@@ -55,6 +55,8 @@ struct LeftCase {
     int halved;
 };
 
+void PrintTo(const LeftCase& c, std::ostream* out) { *out << "left " << c.centred; }
+
 class CreationTest : public HotListWindowTest, public ::testing::WithParamInterface<LeftCase> {};
 
 TEST_P(CreationTest, HalvesTheLeftSelectsTheGroupAndStartsTheTimerWithoutFetching) {
@@ -113,6 +115,10 @@ struct PeriodCase {
     int period;
 };
 
+void PrintTo(const PeriodCase& c, std::ostream* out) {
+    *out << (c.checked ? "checked " : "unchecked ") << '"' << c.interval << '"';
+}
+
 class RefreshPeriodTest : public ::testing::TestWithParam<PeriodCase> {};
 
 TEST_P(RefreshPeriodTest, MinutesBecomeMillisecondsWithinThe32BitRange) {
@@ -161,6 +167,8 @@ struct RewriteCase {
     const char* typed;
     const char* shown;
 };
+
+void PrintTo(const RewriteCase& c, std::ostream* out) { *out << '"' << c.typed << '"'; }
 
 class IntervalRewriteTest : public HotListWindowTest,
                             public ::testing::WithParamInterface<RewriteCase> {};
@@ -264,6 +272,8 @@ struct EncodingCase {
     const char* word;
     const char* encoded;
 };
+
+void PrintTo(const EncodingCase& c, std::ostream* out) { *out << '"' << c.word << '"'; }
 
 class SearchAddressTest : public ::testing::TestWithParam<EncodingCase> {};
 

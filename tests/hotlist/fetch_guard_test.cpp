@@ -19,6 +19,8 @@ struct GuardCase {
     bool runs;
 };
 
+void PrintTo(const GuardCase& c, std::ostream* out) { *out << c.name; }
+
 class FetchGuardCases : public ::testing::TestWithParam<GuardCase> {};
 
 TEST_P(FetchGuardCases, WritesOnlyForTheNewestRunningFetch) {

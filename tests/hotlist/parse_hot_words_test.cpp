@@ -48,6 +48,9 @@ struct PageCase {
     std::vector<std::vector<std::string>> expectedRows;
 };
 
+// Names the case in test listings instead of dumping the object's bytes.
+void PrintTo(const PageCase& page, std::ostream* out) { *out << page.name; }
+
 class ParseHotWordsPages : public HotListTest, public ::testing::WithParamInterface<PageCase> {};
 
 TEST_P(ParseHotWordsPages, FillRankWordAndNewMark) {

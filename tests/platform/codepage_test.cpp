@@ -80,6 +80,9 @@ const Pair kValidPairs[] = {
      "\xED\x70\xB9\x70 \0h\0o\0t\0 \0\x1C\x64\x22\x7D\x07\x63\x70\x65!\0"s},
 };
 
+// Names the case in test listings instead of dumping the object's bytes.
+void PrintTo(const Pair& pair, std::ostream* out) { *out << pair.name; }
+
 class ValidPairTest : public ::testing::TestWithParam<Pair> {};
 
 TEST_P(ValidPairTest, ConvertsBothWaysWithoutLoss) {
