@@ -21,20 +21,6 @@ Text Fail(const HttpOptions& options, HttpFailure failure) {
     return {};
 }
 
-// The block's lines as libcurl takes them. A line without a name, or with a line break of
-// its own that would smuggle in a further header, makes the whole block unusable.
-std::optional<std::vector<std::string>> HeaderLinesOf(const Text& block) {
-    std::vector<std::string> lines;
-    for (const Text& line : text::Split(block, "\r\n")) {
-        if (line.empty()) continue;
-        std::size_t colon = line.find(':');
-        if (colon == std::string::npos || colon == 0) return std::nullopt;
-        if (line.find_first_of("\r\n") != std::string::npos) return std::nullopt;
-        lines.push_back(line);
-    }
-    return lines;
-}
-
 // A proxy given as host:port is an HTTP proxy for both schemes (an https address goes
 // through it in a CONNECT tunnel).
 std::string ProxyAddress(const Text& proxy) {

@@ -83,19 +83,6 @@ void CompleteHeaders(Text& headers, const Text& Url, int method, const Text* req
     }
 }
 
-// nullopt when a line has no name or a line break of its own.
-std::optional<std::vector<std::string>> HeaderLinesOf(const Text& headers) {
-    std::vector<std::string> lines;
-    for (const Text& line : text::Split(headers, "\r\n")) {
-        if (line.empty()) continue;
-        std::size_t colon = line.find(':');
-        if (colon == std::string::npos || colon == 0) return std::nullopt;
-        if (line.find_first_of("\r\n") != std::string::npos) return std::nullopt;
-        lines.push_back(line);
-    }
-    return lines;
-}
-
 bool Prepare(CurlExchange& exchange, const std::string& address, const std::string& userAgent,
              const std::vector<std::string>& lines, const Text& methodWord, const Bytes& body,
              const RawHttpOptions& options, int timeoutMs) {

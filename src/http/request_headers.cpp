@@ -60,4 +60,16 @@ Text ComposeRequestHeaders(const Text& ExtraHeaders, int Method, const Text* Req
     return block;
 }
 
+std::optional<std::vector<std::string>> HeaderLinesOf(const Text& block) {
+    std::vector<std::string> lines;
+    for (const Text& line : text::Split(block, "\r\n")) {
+        if (line.empty()) continue;
+        std::size_t colon = line.find(':');
+        if (colon == std::string::npos || colon == 0) return std::nullopt;
+        if (line.find_first_of("\r\n") != std::string::npos) return std::nullopt;
+        lines.push_back(line);
+    }
+    return lines;
+}
+
 }  // namespace qelvora

@@ -2,6 +2,10 @@
 // How HttpRequest resolves its options before anything goes on the wire: the method word,
 // the time-out and the request header block it sends.
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "platform/text.h"
 
 namespace qelvora {
@@ -18,5 +22,9 @@ int TimeoutMilliseconds(int TimeoutSeconds);
 // Content-Type (POST only), Cache-Control and Cookie (when RequestCookies is non-empty).
 // RequestCookies is nullptr when the caller gave none.
 Text ComposeRequestHeaders(const Text& ExtraHeaders, int Method, const Text* RequestCookies);
+
+// A header block's lines as libcurl takes them. nullopt when a line has no name, or a line
+// break of its own that would smuggle in a further header: such a block is not sent at all.
+std::optional<std::vector<std::string>> HeaderLinesOf(const Text& block);
 
 }  // namespace qelvora
