@@ -25,14 +25,15 @@ void HotListWorker(const Text& url, FetchGuard& list) {
     const Text page = HttpRequest(url, options);
     if (list.Cancelled()) return;
 
+    // Both passes reach the window together, so the list is painted once, complete.
+    list.HoldWrites();
+    // A failure is named in the list's empty area, so that it does not pass for an empty
+    // board; the page is still read as it came (a cut-off body keeps the rows it holds).
     if (!IsSuccessStatus(status)) {
         list.Run([&status](Toolkit& ui, CellColourRegistry&) {
             ui.SetPlaceholderText(hotlist_ui::kList, status);
         });
-        return;
     }
-    // Both passes reach the window together, so the list is painted once, complete.
-    list.HoldWrites();
     ParseHotWords(page, list);
     MarkTrends(page, list);
     list.Flush();

@@ -181,13 +181,20 @@ TEST_F(BoardSelectionTest, FailedFetchShowsItsStatusInTheEmptyList) {
                            {500, "Internal Server Error", "500 Internal Server Error"},
                            {301, "Moved Permanently", "301 Moved Permanently"}}) {
         SCOPED_TRACE(c.shown);
-        // Hot words in an error page are not the board's: they stay out of the list.
-        Serve("/buzz?b=1", {.status = c.status, .reason = c.reason, .body = Page({"error"})});
+        Serve("/buzz?b=1", {.status = c.status, .reason = c.reason, .body = "<html>error</html>"});
         selection_.SelectBoard();
         EXPECT_TRUE(ListRows().empty());
         EXPECT_EQ(ui_.PlaceholderText(kList), c.shown);
         EXPECT_EQ(ui_.StatusText(hotlist_ui::kStatusBar), "earlier status");
     }
+
+    // An error page is still read as it came: what it lists is shown, and the failure stays
+    // named behind the rows.
+    Serve("/buzz?b=1", {.status = 500, .reason = "Internal Server Error", .body = Page({"w"})});
+    selection_.SelectBoard();
+    ASSERT_EQ(ListRows().size(), 1u);
+    EXPECT_EQ(ListRows()[0][1], "w");
+    EXPECT_EQ(ui_.PlaceholderText(kList), "500 Internal Server Error");
 
     // The next fetch clears the failure; a board page without hot words shows no text.
     Serve("/buzz?b=1", {.body = Page({})});
