@@ -6,6 +6,8 @@
 
 #include "platform/toolkit.h"
 
+class QStyleOptionViewItem;
+
 namespace qelvora::qt {
 
 class CellColourDelegate : public QStyledItemDelegate {
@@ -18,6 +20,11 @@ public:
                const QModelIndex& index) const override;
 
 private:
+    // Paints a plain coloured cell (one line of text that fits, nothing else in it) exactly
+    // as the style would, laying its text out once instead of the style's several times.
+    // False, having painted nothing, for any other cell.
+    static bool PaintPlainCell(QPainter* painter, const QStyleOptionViewItem& cell);
+
     ControlRef list_;
     const CellColourSource& source_;
 };

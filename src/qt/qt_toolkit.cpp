@@ -315,7 +315,14 @@ QObject* QtToolkit::Find(const ControlRef& control) const {
     if (it == windows_.end() || it->second.isNull()) return nullptr;
     ToolkitWindow* window = it->second.data();
     if (control.control.empty()) return window;
-    return window->findChild<QObject*>(QString::fromStdString(control.control));
+    auto found = found_.find(control);
+    if (found == found_.end()) found = found_.emplace(control, FoundControl{}).first;
+    FoundControl& entry = found->second;
+    if (entry.control.isNull() || entry.window.data() != window) {
+        entry.window = window;
+        entry.control = window->findChild<QObject*>(QString::fromStdString(control.control));
+    }
+    return entry.control.data();
 }
 
 template <typename Widget>
@@ -783,6 +790,7 @@ void QtToolkit::ResumeRedraw(const ControlRef& control) {
         auto* widget = FindAs<QWidget>(control);
         if (widget == nullptr) return;
         widget->setUpdatesEnabled(true);
+        if (auto* report = qobject_cast<ReportList*>(widget)) report->SettleLayout();
         if (auto* area = qobject_cast<QAbstractScrollArea*>(widget)) area->viewport()->update();
         widget->update();
     });

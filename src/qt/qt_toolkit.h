@@ -23,6 +23,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "platform/toolkit.h"
@@ -164,6 +165,22 @@ private:
     std::map<std::string, QPointer<ToolkitWindow>> windows_;
     std::map<std::string, EventHandler*> handlers_;
     std::map<std::string, const CellColourSource*> cellColourHooks_;
+    // The control last found under each (window, control) name: the lookup runs for every
+    // cell of every paint of a coloured list, and a search of the window's children each
+    // time is most of its cost. An entry counts only while its control lives and its window
+    // is the one of that name now loaded; names are given once, when a layout builds its
+    // window.
+    struct FoundControl {
+        QPointer<ToolkitWindow> window;
+        QPointer<QObject> control;
+    };
+    struct ControlRefOrder {
+        using is_transparent = void;
+        bool operator()(const ControlRef& a, const ControlRef& b) const {
+            return std::tie(a.window, a.control) < std::tie(b.window, b.control);
+        }
+    };
+    mutable std::map<ControlRef, FoundControl, ControlRefOrder> found_;
     std::vector<QPointer<QMessageBox>> workerBoxes_;
     std::string mainWindow_;
 

@@ -65,6 +65,8 @@ int ReportList::AppendRow() {
     return row;
 }
 
+void ReportList::SettleLayout() { doItemsLayout(); }
+
 void ReportList::mousePressEvent(QMouseEvent* event) {
     if (!indexAt(event->position().toPoint()).isValid()) clearSelection();
     QTableWidget::mousePressEvent(event);

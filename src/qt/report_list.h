@@ -26,6 +26,10 @@ public:
     // Appends an empty row (every cell an item, so that it selects as a whole) and returns
     // its index.
     int AppendRow();
+    // Lays the rows out now rather than on the next turn of the event loop, so that a
+    // scroll bar the new rows call for is already there when the list next paints, and the
+    // list paints once at its final width instead of once before and once after.
+    void SettleLayout();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

@@ -137,6 +137,28 @@ TEST_F(QtToolkitTest, LoadRaisesCreatedThenMovedBeforeShowing) {
     EXPECT_EQ(handler_.Events(), std::vector<std::string>{"Moved "});
 }
 
+// Controls are looked up by name on every call; what was found before must never outlive
+// the control or its window.
+TEST_F(QtToolkitTest, ControlsAreFoundInAReloadedWindowAndNoLongerOnceDeleted) {
+    toolkit_.InsertRow(ui::kList);
+    ASSERT_EQ(toolkit_.RowCount(ui::kList), 1);
+
+    // The old window's widgets still exist (deleted later) while the new ones are built.
+    toolkit_.DestroyWindow(ui::kWindow);
+    EXPECT_EQ(toolkit_.RowCount(ui::kList), 0);
+    toolkit_.LoadWindow(ui::kWindow);
+    window_ = toolkit_.Window(ui::kWindow);
+    ASSERT_NE(window_, nullptr);
+    auto* list = Control<qt::ReportList>(ui::kList);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(toolkit_.InsertRow(ui::kList), 0);
+    EXPECT_EQ(list->rowCount(), 1);
+
+    delete list;
+    EXPECT_EQ(toolkit_.RowCount(ui::kList), 0);
+    EXPECT_EQ(toolkit_.InsertRow(ui::kList), -1);
+}
+
 TEST_F(QtToolkitTest, ControlsRaiseTheirEvents) {
     handler_.Clear();
     auto* tree = Control<QTreeWidget>(ui::kTree);
