@@ -13,6 +13,7 @@
 #include "qt/qt_toolkit.h"
 #include "qt/report_list.h"
 #include "qt/window_layouts.h"
+#include "running_program_fixture.h"
 #include "widget_test_support.h"
 
 namespace qelvora::testing {
@@ -22,24 +23,8 @@ namespace ui = hotlist_ui;
 using qt::QtToolkit;
 using qt::ReportList;
 
-class CellColourPaintingTest : public ::testing::Test {
+class CellColourPaintingTest : public RunningProgramTest {
 protected:
-    void SetUp() override {
-        qt::RegisterWindowLayouts(toolkit_);
-        program_ = std::make_unique<Program>(toolkit_);
-        program_->Start();
-        window_ = toolkit_.Window(ui::kWindow);
-        ASSERT_NE(window_, nullptr);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window_));
-        list_ = FindControl<ReportList>(window_, ui::kList.control);
-        ASSERT_NE(list_, nullptr);
-    }
-
-    void TearDown() override {
-        toolkit_.Shutdown();
-        program_->End();
-    }
-
     void Register(int row, int column, Colour text) {
         program_->Colours().SetCellColour(ui::kWindow, ui::kList, row, column, text, 0, false);
     }
@@ -51,11 +36,6 @@ protected:
     }
 
     QImage Grab() { return list_->viewport()->grab().toImage(); }
-
-    QtToolkit toolkit_;
-    std::unique_ptr<Program> program_;
-    QWidget* window_ = nullptr;
-    ReportList* list_ = nullptr;
 };
 
 TEST_F(CellColourPaintingTest, RegisteredCellIsPaintedInItsColourOthersInBlack) {

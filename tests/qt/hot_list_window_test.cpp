@@ -26,6 +26,7 @@
 #include "qt/qt_toolkit.h"
 #include "qt/report_list.h"
 #include "qt/window_layouts.h"
+#include "running_program_fixture.h"
 #include "widget_test_support.h"
 
 namespace qelvora::testing {
@@ -35,23 +36,11 @@ namespace ui = hotlist_ui;
 using qt::QtToolkit;
 using qt::ReportList;
 
-class HotListWindowTest : public ::testing::Test {
+class HotListWindowTest : public RunningProgramTest {
 protected:
     void SetUp() override {
         QGuiApplication::clipboard()->setText(QStringLiteral("before"));
-        qt::RegisterWindowLayouts(toolkit_);
-        program_ = std::make_unique<Program>(toolkit_);
-        program_->Start();
-        window_ = toolkit_.Window(ui::kWindow);
-        ASSERT_NE(window_, nullptr);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window_));
-        list_ = FindControl<ReportList>(window_, ui::kList.control);
-        ASSERT_NE(list_, nullptr);
-    }
-
-    void TearDown() override {
-        toolkit_.Shutdown();
-        program_->End();
+        RunningProgramTest::SetUp();
     }
 
     template <typename Widget>
@@ -81,11 +70,6 @@ protected:
     void ChooseAction(int entry) { Control<QComboBox>(ui::kAction)->setCurrentIndex(entry); }
 
     std::string StatusText() { return Utf8(toolkit_.GetText(ui::kStatusBar)); }
-
-    QtToolkit toolkit_;  // outlives the program, as in main()
-    std::unique_ptr<Program> program_;
-    QWidget* window_ = nullptr;
-    ReportList* list_ = nullptr;
 };
 
 TEST_F(HotListWindowTest, StartsWithCaptionSizeAndPlace) {
