@@ -222,11 +222,7 @@ TEST(HttpRequestFailureTest, SlowButSteadyBodyIsNotCutByTheTimeout) {
 TEST(HttpRequestFailureTest, StopWhileTheServerHangsEndsTheCallPromptly) {
     LoopbackServer server([](const ReceivedRequest&, LoopbackConnection& reply) { reply.Hang(); });
     std::stop_source stop;
-    std::jthread stopper([&] {
-        server.WaitForRequests(1, seconds(5));
-        std::this_thread::sleep_for(milliseconds(200));
-        stop.request_stop();
-    });
+    std::jthread stopper = StopAfterFirstRequest(server, stop, milliseconds(200));
     Text status;
     auto started = steady_clock::now();
     Text page = HttpRequest(server.Url("/"), {.StatusText = &status, .Stop = stop.get_token()});
@@ -241,11 +237,7 @@ TEST(HttpRequestFailureTest, StopDuringTheBodyReturnsWhatArrivedWith713) {
         reply.Hang();
     });
     std::stop_source stop;
-    std::jthread stopper([&] {
-        server.WaitForRequests(1, seconds(5));
-        std::this_thread::sleep_for(milliseconds(300));
-        stop.request_stop();
-    });
+    std::jthread stopper = StopAfterFirstRequest(server, stop, milliseconds(300));
     Text status;
     auto started = steady_clock::now();
     Text page = HttpRequest(server.Url("/"), {.StatusText = &status, .Stop = stop.get_token()});

@@ -162,11 +162,7 @@ TEST(ProbeRedirectLocationTest, ReadsTheLocationWithoutGoingThere) {
 TEST(ProbeRedirectLocationTest, StopEndsAProbeThatHangs) {
     LoopbackServer server([](const ReceivedRequest&, LoopbackConnection& reply) { reply.Hang(); });
     std::stop_source stop;
-    std::jthread stopper([&] {
-        server.WaitForRequests(1, seconds(5));
-        std::this_thread::sleep_for(milliseconds(200));
-        stop.request_stop();
-    });
+    std::jthread stopper = StopAfterFirstRequest(server, stop, milliseconds(200));
     auto started = std::chrono::steady_clock::now();
     EXPECT_EQ(ProbeRedirectLocation(server.Url("/"), stop.get_token()), "");
     EXPECT_LT(std::chrono::steady_clock::now() - started, seconds(2));

@@ -303,4 +303,13 @@ int LoopbackServer::UnusedPort() {
     return ntohs(address.sin_port);
 }
 
+std::jthread StopAfterFirstRequest(const LoopbackServer& server, std::stop_source stop,
+                                   std::chrono::milliseconds delay) {
+    return std::jthread([&server, stop, delay]() mutable {
+        server.WaitForRequests(1, std::chrono::seconds(5));
+        std::this_thread::sleep_for(delay);
+        stop.request_stop();
+    });
+}
+
 }  // namespace qelvora::testing

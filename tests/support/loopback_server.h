@@ -23,6 +23,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <stop_token>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -117,5 +118,10 @@ private:
     std::list<ConnectionThread> connectionThreads_;  // touched by the accept thread only
     int connections_ = 0;
 };
+
+// Requests stop on a thread of its own once the server has received its first request and
+// delay has passed: a client call under test is then under way when it is stopped.
+std::jthread StopAfterFirstRequest(const LoopbackServer& server, std::stop_source stop,
+                                   std::chrono::milliseconds delay);
 
 }  // namespace qelvora::testing
