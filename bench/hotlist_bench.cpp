@@ -21,6 +21,7 @@
 #include "http/http_request.h"
 #include "listcolour/cell_colour_registry.h"
 #include "platform/codepage.h"
+#include "fifty_row_board.h"
 #include "recording_toolkit.h"
 #include "support/board_page.h"
 #include "support/loopback_server.h"
@@ -29,15 +30,8 @@
 namespace qelvora {
 namespace {
 
-using testing::BoardPage;
 using testing::LoopbackServer;
 using testing::MemoryToolkit;
-using testing::NumberedHotWords;
-
-const std::string& FiftyRowPage() {
-    static const std::string page = BoardPage(NumberedHotWords(50));
-    return page;
-}
 
 // The list as the window thread sees it, emptied before every pass as a board selection
 // empties it.
@@ -113,18 +107,9 @@ void BM_HotListPasses_StdRegex(benchmark::State& state) {
 }
 BENCHMARK(BM_HotListPasses_StdRegex)->Unit(benchmark::kMicrosecond);
 
-LoopbackServer& BoardServer() {
-    static LoopbackServer server(
-        [](const testing::ReceivedRequest&, testing::LoopbackConnection& reply) {
-            reply.Send(
-                LoopbackServer::Response(200, "OK", {"Content-Type: text/html"}, FiftyRowPage()));
-        });
-    return server;
-}
-
 void BM_BareFetchAndParse(benchmark::State& state) {
     HotList list;
-    const Text url = BoardServer().Url("/buzz?b=1");
+    const Text url = FiftyRowBoardServer().Url("/buzz?b=1");
     for (auto _ : state) {
         list.Empty();
         const Text page = HttpRequest(url);
@@ -140,7 +125,7 @@ void BM_DoubleClickToRows_MemoryToolkit(benchmark::State& state) {
     CellColourRegistry colours(ui);
     ui.AddTreeItem(hotlist_ui::kTree, "board", 1);
     ui.SetCurrentIndex(hotlist_ui::kTree, 0);
-    BoardSelection selection(ui, colours, BoardServer().Url(""));
+    BoardSelection selection(ui, colours, FiftyRowBoardServer().Url(""));
     for (auto _ : state) {
         ui.ClearLog();
         selection.SelectBoard();

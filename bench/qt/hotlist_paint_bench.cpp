@@ -24,6 +24,7 @@
 #include "listcolour/cell_colour_registry.h"
 #include "qt/qt_toolkit.h"
 #include "qt/window_layouts.h"
+#include "fifty_row_board.h"
 #include "recording_toolkit.h"
 #include "support/board_page.h"
 #include "support/loopback_server.h"
@@ -32,20 +33,6 @@ namespace qelvora {
 namespace {
 
 using testing::LoopbackServer;
-
-const std::string& FiftyRowPage() {
-    static const std::string page = testing::BoardPage(testing::NumberedHotWords(50));
-    return page;
-}
-
-LoopbackServer& BoardServer() {
-    static LoopbackServer server(
-        [](const testing::ReceivedRequest&, testing::LoopbackConnection& reply) {
-            reply.Send(
-                LoopbackServer::Response(200, "OK", {"Content-Type: text/html"}, FiftyRowPage()));
-        });
-    return server;
-}
 
 // Notes the first paint of the list's area once it holds the whole board; the paint itself
 // is done when the event returns to the loop.
@@ -117,7 +104,7 @@ void BM_BareFetchAndParse(benchmark::State& state) {
     auto fetches = std::make_shared<FetchSequence>();
     FetchSequence::Ticket ticket = fetches->Begin();
     FetchGuard guard(ui, colours, fetches, ticket.generation, ticket.stop.get_token());
-    const Text url = BoardServer().Url("/buzz?b=1");
+    const Text url = FiftyRowBoardServer().Url("/buzz?b=1");
     for (auto _ : state) {
         ui.DeleteAllRows(hotlist_ui::kList);
         const Text page = HttpRequest(url);
@@ -138,7 +125,7 @@ int main(int argc, char** argv) {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     }
     // Before the first use of the board base, which is read once.
-    setenv("QELVORA_BOARD_BASE", qelvora::BoardServer().Url("").c_str(), 1);
+    setenv("QELVORA_BOARD_BASE", qelvora::FiftyRowBoardServer().Url("").c_str(), 1);
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
