@@ -156,18 +156,21 @@ void HotListWindow::CopyHotWord() {
 
 void HotListWindow::SearchBaidu() {
     static const Text kPrefix = codepage::Utf8ToLocal("已打开百度搜索[");
-    static const Text kSuffix = codepage::Utf8ToLocal("]，请在浏览器查看。");
-    const Text word = CurrentHotWord();
-    ui_.OpenUrl(BaiduSearchAddress(word));
-    ui_.SetStatusText(ui::kStatusBar, Bracketed(kPrefix, word, kSuffix));
+    OpenSearch(kPrefix, &BaiduSearchAddress);
 }
 
 void HotListWindow::SearchWeibo() {
     static const Text kPrefix = codepage::Utf8ToLocal("已打开微博搜索[");
+    OpenSearch(kPrefix, &WeiboSearchAddress);
+}
+
+void HotListWindow::OpenSearch(const Text& statusPrefix,
+                               std::string (*addressOf)(std::string_view hotWord)) {
     static const Text kSuffix = codepage::Utf8ToLocal("]，请在浏览器查看。");
     const Text word = CurrentHotWord();
-    ui_.OpenUrl(WeiboSearchAddress(word));
-    ui_.SetStatusText(ui::kStatusBar, Bracketed(kPrefix, word, kSuffix));
+    ui_.OpenUrl(addressOf(word));
+    // Opening is not confirmed by the system: the status text is set whatever happened.
+    ui_.SetStatusText(ui::kStatusBar, Bracketed(statusPrefix, word, kSuffix));
 }
 
 bool HotListWindow::ConfirmClose() {

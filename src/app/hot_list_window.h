@@ -50,6 +50,9 @@ public:
     void CopyHotWord();
     void SearchBaidu();
     void SearchWeibo();
+    // Opens the address made from the current hot word and reports it in the status bar.
+    void OpenSearch(const Text& statusPrefix,
+                    std::string (*addressOf)(std::string_view hotWord));
     // Asks the user; true when the close may go ahead.
     bool ConfirmClose();
 
