@@ -126,7 +126,7 @@ public:
     virtual void SetTextColour(const ControlRef& list, Colour colour) = 0;
     virtual Colour TextBackgroundColour(const ControlRef& list) = 0;
     virtual void SetTextBackgroundColour(const ControlRef& list, Colour colour) = 0;
-    // Embedded browser: writing shows that file or URL (UTF-8).
+    // Embedded browser: writing shows that file (an absolute path) or URL (UTF-8).
     virtual std::string Address(const ControlRef& browser) = 0;
     virtual void SetAddress(const ControlRef& browser, const std::string& address) = 0;
 
@@ -182,6 +182,8 @@ public:
     // Creates the file exclusively (mode 0600, no link followed) and writes the bytes.
     // False on failure or for an empty path.
     virtual bool WriteFile(const std::string& path, const Bytes& bytes) = 0;
+    // Removes a file the program wrote; false when it could not.
+    virtual bool RemoveFile(const std::string& path) = 0;
     virtual void SeedRandom() = 0;
     // A number in [low, high], both included.
     virtual int Random(int low, int high) = 0;

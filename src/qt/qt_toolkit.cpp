@@ -981,6 +981,10 @@ bool QtToolkit::WriteFile(const std::string& path, const Bytes& bytes) {
     return ok;
 }
 
+bool QtToolkit::RemoveFile(const std::string& path) {
+    return !path.empty() && ::unlink(path.c_str()) == 0;
+}
+
 void QtToolkit::SeedRandom() {
     std::lock_guard lock(mutex_);
     random_.seed(static_cast<std::mt19937::result_type>(ClockSeed()));

@@ -123,6 +123,7 @@ public:
     bool StartThread(std::function<void(std::stop_token)> routine) override;
     std::string TempFolder() override;
     bool WriteFile(const std::string& path, const Bytes& bytes) override;
+    bool RemoveFile(const std::string& path) override;
     void SeedRandom() override;
     int Random(int low, int high) override;
 

@@ -456,10 +456,29 @@ std::string MemoryToolkit::TempFolder() {
 
 bool MemoryToolkit::WriteFile(const std::string& path, const Bytes& bytes) {
     std::lock_guard lock(mutex_);
-    if (path.empty()) return false;
-    files_[path] = bytes;
     Record("WriteFile " + path);
+    // Files are created exclusively: a path that exists is never followed or overwritten.
+    if (path.empty() || writesFail_ || files_.contains(path) || plantedFiles_.contains(path)) {
+        return false;
+    }
+    files_[path] = bytes;
     return true;
+}
+
+bool MemoryToolkit::RemoveFile(const std::string& path) {
+    std::lock_guard lock(mutex_);
+    Record("RemoveFile " + path);
+    return files_.erase(path) > 0;
+}
+
+void MemoryToolkit::PlantFile(const std::string& path, const Bytes& bytes) {
+    std::lock_guard lock(mutex_);
+    plantedFiles_[path] = bytes;
+}
+
+void MemoryToolkit::SetWritesFail(bool fail) {
+    std::lock_guard lock(mutex_);
+    writesFail_ = fail;
 }
 
 void MemoryToolkit::SeedRandom() {

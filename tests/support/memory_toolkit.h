@@ -39,6 +39,11 @@ public:
     void SetRunThreadsInline(bool inlineThreads);
     void JoinThreads();
     void SetTempFolder(const std::string& folder);
+    // A file that is there before the program writes: WriteFile refuses its path, as it
+    // refuses any path that exists, and RemoveFile leaves it alone.
+    void PlantFile(const std::string& path, const Bytes& bytes);
+    // Every WriteFile fails, as in a folder the user may not write to.
+    void SetWritesFail(bool fail);
     void QueueRandom(int value);  // answered before the generator's own numbers
 
     // --- Inspection ---
@@ -108,6 +113,7 @@ public:
     bool StartThread(std::function<void(std::stop_token)> routine) override;
     std::string TempFolder() override;
     bool WriteFile(const std::string& path, const Bytes& bytes) override;
+    bool RemoveFile(const std::string& path) override;
     void SeedRandom() override;
     int Random(int low, int high) override;
 
@@ -157,6 +163,8 @@ private:
     int threadsStarted_ = 0;
     std::string tempFolder_ = "/tmp/";
     std::map<std::string, Bytes> files_;
+    std::map<std::string, Bytes> plantedFiles_;
+    bool writesFail_ = false;
     std::deque<int> queuedRandom_;
     unsigned randomState_ = 1;
     std::string suspended_;
