@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <stop_token>
 #include <vector>
 
-#include "hotlist/fetch_sequence.h"
+#include "platform/fetch_sequence.h"
 #include "listcolour/cell_colour_registry.h"
 #include "support/memory_toolkit.h"
 
@@ -68,6 +70,49 @@ TEST(FetchGuard, HeldWritesRunTogetherAtFlushOrNotAtAll) {
         // After the flush, writes run at once again.
         guard.Run([&](Toolkit&, CellColourRegistry&) { ran.push_back(3); });
         EXPECT_EQ(ran.size(), supersede ? 0u : 3u);
+    }
+}
+
+// A window thread on which the user picks another board after the worker's own check but
+// before its write gets its turn there.
+class SupersedingToolkit : public MemoryToolkit {
+public:
+    std::function<void()> beforeWork;
+
+    void RunOnWindowThread(const std::function<void()>& work) override {
+        if (beforeWork) beforeWork();
+        MemoryToolkit::RunOnWindowThread(work);
+    }
+};
+
+TEST(FetchGuard, FetchSupersededWhileItsWriteWaitsForTheWindowThreadDoesNotWrite) {
+    for (bool held : {false, true}) {
+        SCOPED_TRACE(held ? "held writes at the flush" : "a single write");
+        SupersedingToolkit ui;
+        CellColourRegistry colours(ui);
+        auto fetches = std::make_shared<FetchSequence>();
+        // As above, only the generation can refuse the superseded fetch.
+        std::stop_source threadStop;
+        FetchGuard guard(ui, colours, fetches, fetches->Begin().generation, threadStop.get_token());
+        int newerFetches = 0;
+        ui.beforeWork = [&] {
+            fetches->Begin();
+            ++newerFetches;
+        };
+
+        bool ran = false;
+        const FetchGuard::Write write = [&](Toolkit&, CellColourRegistry&) { ran = true; };
+        bool reported = true;
+        if (held) {
+            guard.HoldWrites();
+            guard.Run(write);
+            reported = guard.Flush();
+        } else {
+            reported = guard.Run(write);
+        }
+        EXPECT_EQ(newerFetches, 1);  // the guard did ask the window thread
+        EXPECT_FALSE(ran);
+        EXPECT_FALSE(reported);
     }
 }
 

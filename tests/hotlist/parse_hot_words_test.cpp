@@ -95,6 +95,11 @@ INSTANTIATE_TEST_SUITE_P(
                  {Word("1", "c-one", true, Form::C), Word("2", "c-two", false, Form::C)},
                  2,
                  {{"1", "c-one", "-"}, {"2", "c-two", "-"}}},
+        // C would find both rows, but B found one first and C is not tried.
+        PageCase{"CNotTriedWhenBFoundAny",
+                 {Word("1", "c-form", false, Form::C), Word("2", "b-form", false, Form::B)},
+                 1,
+                 {{"2", "b-form", "-"}}},
         // B and C would find three here, but A found one and they are not tried.
         PageCase{"BAndCNotTriedWhenAFoundAny",
                  {Word("1", "b-form", false, Form::B), Word("2", "a-form", true),

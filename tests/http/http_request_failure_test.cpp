@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <stop_token>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -182,10 +183,24 @@ TEST(HttpRequestFailureTest, GarbageInsteadOfAStatusLineFailsWith712) {
 // A body cut short returns what arrived, and the status stays a failure: "200 OK" would
 // pass a truncated page off as complete. The head and the other outputs are still written.
 TEST(HttpRequestFailureTest, BodyCutShortReturnsWhatArrivedAndReports713) {
-    const std::string head = "HTTP/1.1 200 OK\r\nSet-Cookie: k=v\r\nContent-Length: 1000\r\n\r\n";
-    const std::string part(300, 'p');
     enum class Cut { Reset, Close, Stall };
-    for (Cut cut : {Cut::Reset, Cut::Close, Cut::Stall}) {
+    struct Case {
+        std::string statusLine;
+        Cut cut;
+    };
+    const Case cases[] = {
+        {"200 OK", Cut::Reset},
+        {"200 OK", Cut::Close},
+        {"200 OK", Cut::Stall},
+        // Without a Location line a 3xx is the final response, not a hop still under way.
+        {"302 Found", Cut::Close},
+    };
+    const std::string part(300, 'p');
+    for (const Case& c : cases) {
+        const Cut cut = c.cut;
+        SCOPED_TRACE(c.statusLine + ", cut " + std::to_string(static_cast<int>(cut)));
+        const std::string head = "HTTP/1.1 " + c.statusLine +
+                                 "\r\nSet-Cookie: k=v\r\nContent-Length: 1000\r\n\r\n";
         LoopbackServer server([&](const ReceivedRequest&, LoopbackConnection& reply) {
             reply.Send(head + part);
             std::this_thread::sleep_for(milliseconds(100));
@@ -200,11 +215,11 @@ TEST(HttpRequestFailureTest, BodyCutShortReturnsWhatArrivedAndReports713) {
                                                   .TimeoutSeconds = 1,
                                                   .StatusText = &status,
                                                   .ResponseBytes = &bytes});
-        EXPECT_EQ(page, part) << static_cast<int>(cut);
-        EXPECT_EQ(bytes, part) << static_cast<int>(cut);
-        EXPECT_EQ(status, Utf8("713 读取数据失败!")) << static_cast<int>(cut);
-        EXPECT_EQ(headers, head) << static_cast<int>(cut);
-        EXPECT_EQ(cookies, "k=v") << static_cast<int>(cut);
+        EXPECT_EQ(page, part);
+        EXPECT_EQ(bytes, part);
+        EXPECT_EQ(status, Utf8("713 读取数据失败!"));
+        EXPECT_EQ(headers, head);
+        EXPECT_EQ(cookies, "k=v");
     }
 }
 
@@ -228,6 +243,24 @@ TEST(HttpRequestFailureTest, StopWhileTheServerHangsEndsTheCallPromptly) {
     Text page = HttpRequest(server.Url("/"), {.StatusText = &status, .Stop = stop.get_token()});
     EXPECT_LT(steady_clock::now() - started, seconds(2));
     EXPECT_EQ(page, "");
+    EXPECT_EQ(status, Utf8("712 服务器未响应!"));
+}
+
+// The stop wakes the transfer's wait at once: the call does not run on until the wait's own
+// time-out (up to a second) ends it.
+TEST(HttpRequestFailureTest, StopEndsTheCallWithinAQuarterSecondOfBeingAsked) {
+    LoopbackServer server([](const ReceivedRequest&, LoopbackConnection& reply) { reply.Hang(); });
+    std::stop_source stop;
+    steady_clock::time_point stopAsked{};
+    std::stop_callback noteStop(stop.get_token(), [&] { stopAsked = steady_clock::now(); });
+    std::jthread stopper = StopAfterFirstRequest(server, stop, milliseconds(350));
+    Text status;
+    HttpRequest(server.Url("/"), {.StatusText = &status, .Stop = stop.get_token()});
+    const steady_clock::time_point ended = steady_clock::now();
+    stopper.join();  // request_stop has returned, so stopAsked is written
+    ASSERT_TRUE(stop.stop_requested());
+    EXPECT_GE(ended, stopAsked);
+    EXPECT_LT(ended - stopAsked, milliseconds(250));
     EXPECT_EQ(status, Utf8("712 服务器未响应!"));
 }
 

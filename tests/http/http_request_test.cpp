@@ -322,7 +322,9 @@ TEST(HttpRequestTest, RequestTargetIsEscapedAsARequestLineNeeds) {
         Text status;
         HttpRequest(url, {.StatusText = &status});
         EXPECT_EQ(status, "200 OK") << c.pathUtf8;
-        EXPECT_EQ(server.Requests().back().target, c.target) << c.pathUtf8;
+        const std::vector<ReceivedRequest> requests = server.Requests();
+        ASSERT_FALSE(requests.empty()) << c.pathUtf8;
+        EXPECT_EQ(requests.back().target, c.target) << c.pathUtf8;
     }
 }
 

@@ -210,6 +210,7 @@ TEST(RegexObjectTest, ReplaceMatchesUsesEcmaScriptReplacementSyntax) {
         {"$3", "mail $3, $3."},
         {"$0", "mail $0, $0."},
         {"$01", "mail bob, ann."},
+        {"$02", "mail home, work."},
         {"$10", "mail bob0, ann0."},
         {"$x $", "mail $x $, $x $."},
     };
