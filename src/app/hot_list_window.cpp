@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "app/hot_list_controls.h"
+#include "http/address_encoding.h"
 #include "http/service_addresses.h"
 #include "platform/codepage.h"
 
@@ -23,27 +24,6 @@ constexpr int kActionWeibo = 2;
 constexpr int kActionSpeedRead = 3;
 
 constexpr double kMillisecondsPerMinute = 60000.0;
-
-// Every byte outside the unreserved set becomes %XX, so that no character of a hot word (a
-// blank, '&', '#', '?', '/', a non-ASCII one) can end the path or the query value early.
-std::string PercentEncode(std::string_view bytes) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(bytes.size() * 3);
-    for (unsigned char c : bytes) {
-        const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-                                (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' ||
-                                c == '~';
-        if (unreserved) {
-            out.push_back(static_cast<char>(c));
-        } else {
-            out.push_back('%');
-            out.push_back(kHex[c >> 4]);
-            out.push_back(kHex[c & 0x0F]);
-        }
-    }
-    return out;
-}
 
 Text Bracketed(std::string_view prefix, const Text& word, std::string_view suffix) {
     Text joined;
@@ -228,11 +208,11 @@ Text HotListWindow::CanonicalInterval(std::string_view text) {
 }
 
 std::string HotListWindow::BaiduSearchAddress(std::string_view hotWord) {
-    return addresses::SearchBase() + "/s?wd=" + PercentEncode(codepage::LocalToUtf8(hotWord));
+    return addresses::SearchBase() + "/s?wd=" + EncodeAddressPart(hotWord);
 }
 
 std::string HotListWindow::WeiboSearchAddress(std::string_view hotWord) {
-    return addresses::WeiboBase() + "/weibo/" + PercentEncode(codepage::LocalToUtf8(hotWord));
+    return addresses::WeiboBase() + "/weibo/" + EncodeAddressPart(hotWord);
 }
 
 void HotListWindow::Run(const Routine& routine) {

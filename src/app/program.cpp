@@ -11,12 +11,21 @@ namespace qelvora {
 Program::Program(Toolkit& ui)
     : ui_(ui),
       colours_(std::make_unique<CellColourRegistry>(ui)),
-      window_(std::make_unique<HotListWindow>(ui)) {
+      window_(std::make_unique<HotListWindow>(ui)),
+      // The article search asks the same web search as the hot-word list's Baidu search.
+      speedRead_(std::make_unique<SpeedReadWindow>(ui, addresses::SearchBase())) {
     // Board selection and timer refresh; the two routines share it, so it lives as long as
     // the window's handler and cancels a fetch in flight when that goes.
     auto boards = std::make_shared<BoardSelection>(ui_, *colours_, addresses::BoardBase());
     window_->AttachBoardDoubleClick([boards] { boards->SelectBoard(); });
     window_->AttachTimerTick([boards] { boards->RefreshBoard(); });
+
+    SpeedReadWindow* speedRead = speedRead_.get();
+    window_->AttachCreatedStep2([speedRead] { speedRead->Load(); });
+    window_->AttachMoved([speedRead] { speedRead->PlaceBesideHotList(); });
+    window_->AttachSpeedReadAction([speedRead] { speedRead->SpeedReadAction(); });
+    window_->AttachCloseConfirmed([speedRead] { speedRead->Destroy(); });
+    AtEnd([speedRead] { speedRead->End(); });
 }
 
 Program::~Program() { End(); }

@@ -10,6 +10,7 @@
 #include "app/hot_list_window.h"
 #include "listcolour/cell_colour_registry.h"
 #include "platform/toolkit.h"
+#include "speedread/speed_read_window.h"
 
 namespace qelvora {
 
@@ -35,12 +36,14 @@ public:
     Toolkit& Ui() { return ui_; }
     CellColourRegistry& Colours() { return *colours_; }
     HotListWindow& Window() { return *window_; }
+    SpeedReadWindow& SpeedRead() { return *speedRead_; }
 
 private:
     Toolkit& ui_;
     // Created first: workers started by the window register colours into it.
     std::unique_ptr<CellColourRegistry> colours_;
     std::unique_ptr<HotListWindow> window_;
+    std::unique_ptr<SpeedReadWindow> speedRead_;
     std::vector<std::function<void()>> endRoutines_;
     bool ended_ = false;
 };

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "hotlist/fetch_sequence.h"
+#include "platform/fetch_sequence.h"
 #include "listcolour/cell_colour_registry.h"
 #include "platform/text.h"
 #include "platform/toolkit.h"

@@ -7,31 +7,14 @@ namespace qelvora {
 FetchGuard::FetchGuard(Toolkit& ui, CellColourRegistry& colours,
                        std::shared_ptr<const FetchSequence> sequence, std::uint64_t generation,
                        std::stop_token stop)
-    : ui_(ui),
-      colours_(colours),
-      sequence_(std::move(sequence)),
-      generation_(generation),
-      stop_(std::move(stop)) {}
-
-bool FetchGuard::Cancelled() const {
-    return stop_.stop_requested() || !sequence_->IsCurrent(generation_);
-}
+    : work_(ui, std::move(sequence), generation, std::move(stop)), colours_(colours) {}
 
 bool FetchGuard::Run(const Write& write) {
     if (holding_) {
         held_.push_back(write);
         return true;
     }
-    // Checked before asking the window thread too: at program end that thread is joining
-    // the workers and must not be asked for anything by a stopped one.
-    if (Cancelled()) return false;
-    bool ran = false;
-    ui_.RunOnWindowThread([&] {
-        if (Cancelled()) return;
-        write(ui_, colours_);
-        ran = true;
-    });
-    return ran;
+    return work_.Run([&] { write(work_.Ui(), colours_); });
 }
 
 void FetchGuard::HoldWrites() { holding_ = true; }

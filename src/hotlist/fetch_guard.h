@@ -11,8 +11,9 @@
 #include <stop_token>
 #include <vector>
 
-#include "hotlist/fetch_sequence.h"
 #include "listcolour/cell_colour_registry.h"
+#include "platform/fetch_sequence.h"
+#include "platform/latest_work.h"
 #include "platform/toolkit.h"
 
 namespace qelvora {
@@ -34,16 +35,13 @@ public:
     // Runs the held writes, in order, unless the fetch was superseded or stopped meanwhile;
     // true when they ran.
     bool Flush();
-    bool Cancelled() const;
+    bool Cancelled() const { return work_.Cancelled(); }
     // For the transfer, so that superseding or ending the program cuts it short.
-    std::stop_token StopToken() const { return stop_; }
+    std::stop_token StopToken() const { return work_.StopToken(); }
 
 private:
-    Toolkit& ui_;
+    LatestWork work_;
     CellColourRegistry& colours_;
-    std::shared_ptr<const FetchSequence> sequence_;
-    std::uint64_t generation_;
-    std::stop_token stop_;
     bool holding_ = false;
     std::vector<Write> held_;
 };

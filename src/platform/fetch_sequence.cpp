@@ -1,4 +1,4 @@
-#include "hotlist/fetch_sequence.h"
+#include "platform/fetch_sequence.h"
 
 namespace qelvora {
 

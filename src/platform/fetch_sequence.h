@@ -1,7 +1,9 @@
 #pragma once
-// The order of the fetches into the hot-word list. Every board selection and timer refresh
-// begins a new fetch, which supersedes the one begun before it: the older fetch's transfer
-// is cancelled and its writes are dropped, so the list never holds rows of two pages.
+// The order of the fetches into one control: every fetch begun supersedes the one begun
+// before it, whose transfer is cancelled and whose writes are dropped, so a list never
+// holds rows of two pages and a browser shows the article asked for last. A board
+// selection or timer refresh begins a fetch into the hot-word list; a search begins one
+// into the article list, and every article shown one into the browser.
 
 #include <atomic>
 #include <cstdint>

@@ -1,0 +1,75 @@
+#include "speedread/article_searches.h"
+
+#include <utility>
+
+#include "app/hot_list_controls.h"
+#include "platform/latest_work.h"
+#include "speedread/article_reader.h"
+#include "speedread/article_search.h"
+#include "speedread/speed_read_controls.h"
+
+namespace qelvora {
+namespace {
+
+constexpr int kHotWordColumn = 1;
+
+// Starts body on a thread of its own, as the work the ticket stands for. Ending the program
+// stops the thread, superseding stops the ticket; either cuts the transfers short.
+template <typename Body>
+void StartLatest(Toolkit& ui, std::shared_ptr<FetchSequence> sequence,
+                 FetchSequence::Ticket ticket, Body body) {
+    ui.StartThread([&ui, sequence = std::move(sequence), ticket = std::move(ticket),
+                    body = std::move(body)](std::stop_token threadStop) {
+        std::stop_source workStop = ticket.stop;
+        std::stop_callback endWithThread(threadStop, [&workStop] { workStop.request_stop(); });
+        LatestWork work(ui, sequence, ticket.generation, workStop.get_token());
+        body(work);
+    });
+}
+
+}  // namespace
+
+ArticleSearches::ArticleSearches(Toolkit& ui, std::string searchBase)
+    : ui_(ui), searchBase_(std::move(searchBase)) {}
+
+void ArticleSearches::HotWordArticleSearch() {
+    const int row = ui_.CurrentIndex(hotlist_ui::kList);
+    StartSearch(ui_.CellText(hotlist_ui::kList, row, kHotWordColumn));
+}
+
+void ArticleSearches::KeywordArticleSearch() {
+    const Text keyword = ui_.GetText(speedread_ui::kKeyword);
+    if (keyword.empty()) return;
+    StartSearch(keyword);
+}
+
+void ArticleSearches::StartSearch(const Text& word) {
+    // The inputs are read now, on the window thread, so the search is for what the user
+    // asked for when they asked.
+    const std::string address =
+        ArticleSearchAddress(searchBase_, word, ui_.GetText(hotlist_ui::kArticleCount));
+    // A view begun before this search no longer counts: this search opens its own.
+    views_->CancelAll();
+    StartLatest(ui_, searches_, searches_->Begin(),
+                [address, self = shared_from_this()](LatestWork& search) {
+                    ArticleSearch(address, search, [&self] { self->OpenCurrentArticle(); });
+                });
+}
+
+void ArticleSearches::OpenCurrentArticle() {
+    FetchSequence::Ticket ticket = views_->Begin();
+    // The row is read once, when the view begins; the view works on its link to the end.
+    const int row = ui_.CurrentIndex(speedread_ui::kArticles);
+    const Text link = ui_.CellText(speedread_ui::kArticles, row, speedread_ui::kLinkColumn);
+    StartLatest(ui_, views_, std::move(ticket),
+                [link, self = shared_from_this()](LatestWork& view) {
+                    ArticleReader(link, view, self->files_);
+                });
+}
+
+void ArticleSearches::CancelAll() {
+    searches_->CancelAll();
+    views_->CancelAll();
+}
+
+}  // namespace qelvora

@@ -1,0 +1,79 @@
+#include "speedread/speed_read_window.h"
+
+#include <cmath>
+#include <utility>
+
+#include "app/hot_list_controls.h"
+#include "speedread/speed_read_controls.h"
+
+namespace qelvora {
+namespace {
+
+namespace ui = speedread_ui;
+
+constexpr double kGapToHotList = 10.0;
+
+}  // namespace
+
+SpeedReadWindow::SpeedReadWindow(Toolkit& ui, std::string searchBase)
+    : ui_(ui), searches_(std::make_shared<ArticleSearches>(ui, std::move(searchBase))) {}
+
+bool SpeedReadWindow::Handle(const Event& event) {
+    const std::string& control = event.source.control;
+    switch (event.kind) {
+        case EventKind::Created:
+            PlaceBesideHotList();
+            break;
+        case EventKind::CloseRequest:
+            // Hidden, not closed: its rows, keyword and page stay for the next speed-read.
+            ui_.SetVisible(ui::kWindowRef, false);
+            return false;
+        case EventKind::Click:
+            if (control == ui::kSearchButton.control) searches_->KeywordArticleSearch();
+            break;
+        case EventKind::DoubleClick:
+            // Wherever it hit: the view takes the list's current row, if any.
+            if (control == ui::kArticles.control) searches_->OpenCurrentArticle();
+            break;
+        case EventKind::RightClick:
+            if (control == ui::kBrowser.control) ui_.ShowPopupMenu(ui::kWindow, ui::kMenu);
+            break;
+        case EventKind::MenuChosen:  // "复制" is bound to nothing
+        case EventKind::Moved:
+        case EventKind::TimerTick:
+        case EventKind::FocusLost:
+            break;
+    }
+    return true;
+}
+
+void SpeedReadWindow::Load() {
+    ui_.BindHandler(ui::kWindow, this);
+    ui_.LoadWindow(ui::kWindow);
+}
+
+void SpeedReadWindow::PlaceBesideHotList() {
+    const std::string& hotList = hotlist_ui::kWindow;
+    const int top = ui_.Top(hotList);
+    const double left = std::trunc(static_cast<double>(ui_.Left(hotList)) +
+                                   static_cast<double>(ui_.Width(hotList)) + kGapToHotList);
+    ui_.SetTop(ui::kWindow, top);
+    ui_.SetLeft(ui::kWindow, static_cast<int>(left));
+}
+
+void SpeedReadWindow::SpeedReadAction() {
+    searches_->HotWordArticleSearch();
+    ui_.SetVisible(ui::kWindowRef, true);
+}
+
+void SpeedReadWindow::Destroy() {
+    searches_->CancelAll();
+    ui_.DestroyWindow(ui::kWindow);
+}
+
+void SpeedReadWindow::End() {
+    searches_->CancelAll();
+    searches_->Files().RemoveAll(ui_);
+}
+
+}  // namespace qelvora
