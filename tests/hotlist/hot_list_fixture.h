@@ -11,7 +11,7 @@
 
 #include "app/hot_list_controls.h"
 #include "hotlist/fetch_guard.h"
-#include "hotlist/fetch_sequence.h"
+#include "platform/fetch_sequence.h"
 #include "listcolour/cell_colour_registry.h"
 #include "platform/codepage.h"
 #include "support/memory_toolkit.h"
