@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/hot_list_controls.h"
+#include "speedread/speed_read_controls.h"
 #include "support/memory_toolkit.h"
 
 namespace qelvora {
@@ -72,6 +73,52 @@ TEST(ProgramTest, StateAfterStart) {
     // The registry exists from the start but hooks nothing until the first registration.
     EXPECT_EQ(program.Colours().ColoursOf(ui::kList, 0, 2), std::nullopt);
     EXPECT_EQ(toolkit.HookedSource(ui::kWindow), nullptr);
+}
+
+// Records the threads asked for without running them: nothing here may reach a service.
+class NoThreadsToolkit : public LoadingToolkit {
+public:
+    bool StartThread(std::function<void(std::stop_token)>) override {
+        order.push_back("StartThread");
+        return true;
+    }
+};
+
+TEST(ProgramTest, SpeedReadWindowComesWithHotListWindowFollowsItAndGoesWithIt) {
+    NoThreadsToolkit toolkit;
+    toolkit.SetWindowWidth(ui::kWindow, 446);
+    Program program{toolkit};
+    program.Start();
+
+    // Loaded during HotListWindow's creation, after its left was halved (737 / 2).
+    EXPECT_EQ(toolkit.order,
+              (std::vector<std::string>{"BindHandler HotListWindow", "LoadWindow HotListWindow",
+                                        "BindHandler SpeedReadWindow", "LoadWindow SpeedReadWindow",
+                                        "Created handled", "Moved handled", "Created handled",
+                                        "Moved handled"}));
+    EXPECT_TRUE(toolkit.IsLoaded(speedread_ui::kWindow));
+    EXPECT_EQ(toolkit.Left(speedread_ui::kWindow), 368 + 446 + 10);
+    EXPECT_EQ(toolkit.Top(speedread_ui::kWindow), toolkit.Top(ui::kWindow));
+
+    toolkit.SetLeft(ui::kWindow, 20);
+    toolkit.SetTop(ui::kWindow, 30);
+    toolkit.Raise(EventKind::Moved, ui::kWindowRef);
+    EXPECT_EQ(toolkit.Left(speedread_ui::kWindow), 476);
+    EXPECT_EQ(toolkit.Top(speedread_ui::kWindow), 30);
+
+    // The speed-read action: a search on a thread of its own, and the window shown.
+    toolkit.Raise(EventKind::CloseRequest, speedread_ui::kWindowRef);
+    ASSERT_FALSE(toolkit.Visible(speedread_ui::kWindowRef));
+    toolkit.order.clear();
+    toolkit.SetCurrentIndex(ui::kAction, 3);
+    toolkit.Raise(EventKind::DoubleClick, ui::kList);
+    EXPECT_EQ(toolkit.order, std::vector<std::string>{"StartThread"});
+    EXPECT_TRUE(toolkit.Visible(speedread_ui::kWindowRef));
+    EXPECT_EQ(toolkit.StatusText(ui::kStatusBar), "");
+
+    toolkit.SetNextMessageBoxAnswer(msgbox::kResultYes);
+    EXPECT_TRUE(toolkit.Raise(EventKind::CloseRequest, ui::kWindowRef));
+    EXPECT_FALSE(toolkit.IsLoaded(speedread_ui::kWindow));
 }
 
 TEST(ProgramTest, EndRunsTheEndRoutinesLatestFirstAndReleasesTheColoursOnce) {

@@ -62,9 +62,26 @@ void MemoryToolkit::JoinThreads() {
     threads.clear();  // jthread joins on destruction
 }
 
+void MemoryToolkit::WaitForThreads() {
+    for (;;) {
+        std::vector<std::jthread> threads;
+        {
+            std::lock_guard lock(mutex_);
+            threads.swap(threads_);
+        }
+        if (threads.empty()) return;
+        for (std::jthread& thread : threads) thread.join();
+    }
+}
+
 void MemoryToolkit::SetTempFolder(const std::string& folder) {
     std::lock_guard lock(mutex_);
     tempFolder_ = folder;
+}
+
+void MemoryToolkit::SetWindowWidth(const std::string& window, int width) {
+    std::lock_guard lock(mutex_);
+    WindowOf(window).width = width;
 }
 
 void MemoryToolkit::QueueRandom(int value) {

@@ -37,8 +37,13 @@ public:
     // By default started threads run at once on the calling thread, so tests stay
     // deterministic; with false they run on real threads, joined by JoinThreads().
     void SetRunThreadsInline(bool inlineThreads);
+    // Requests every thread to stop and joins it, as the program end does.
     void JoinThreads();
+    // Waits until every thread has ended on its own, threads they started included.
+    void WaitForThreads();
     void SetTempFolder(const std::string& folder);
+    // A window's outer width, which the toolkit knows once the window is laid out.
+    void SetWindowWidth(const std::string& window, int width);
     // A file that is there before the program writes: WriteFile refuses its path, as it
     // refuses any path that exists, and RemoveFile leaves it alone.
     void PlantFile(const std::string& path, const Bytes& bytes);

@@ -1,0 +1,50 @@
+#include "speedread/article_page.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "speed_read_fixture.h"
+
+namespace qelvora::testing {
+namespace {
+
+Bytes ReadDataFile(const std::string& name) {
+    std::ifstream file(std::string(QELVORA_TEST_DATA_DIR) + "/" + name, std::ios::binary);
+    EXPECT_TRUE(file.good()) << name;
+    return Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+TEST(ArticlePageText, MatchesTheExpectedPageByteForByte) {
+    // The expected page holds a title and a body with entities, curly quotes and a picture,
+    // all in the local code page, with CR LF line breaks.
+    const Text title = Local("中文标题 &amp; Title");
+    const Text body = Local(
+        "<p class=\"bjh-p\">正文第一段&nbsp;“引号”</p><div class=\"img-container\">"
+        "<img class=\"large\" src=\"http://example.invalid/a.png\"></div>");
+    const Bytes expected = ReadDataFile("speedread/article_page.html");
+    const Text page = ArticlePageText(title, body);
+    ASSERT_EQ(page.size(), expected.size());
+    EXPECT_EQ(page, expected);
+}
+
+TEST(ArticlePageText, BeginsWithTheFirstBodyLineAndEndsWithTheNoticeWithoutALineBreak) {
+    for (const auto& [title, body] : {std::pair<Text, Text>{"", ""}, {"T", "<p>b</p>"}}) {
+        const Text page = ArticlePageText(title, body);
+        EXPECT_EQ(page.rfind("<body oncontextmenu=self.event.returnValue=false>\r\n", 0), 0u);
+        EXPECT_TRUE(page.ends_with("Pemmrow Halvik</p></div>"));
+        EXPECT_NE(page.find("<div class=\r\narticle-title\r\n><h2>" + title + "</h2></div>\r\n" +
+                            body + "\r\n<div class=\"notice\">"),
+                  std::string::npos);
+    }
+    EXPECT_EQ(std::count(ArticlePageStyle().begin(), ArticlePageStyle().end(), '\n'), 59);
+}
+
+TEST(PageFilePath, ThreeNumbersInPlainDecimalJoinedByUnderscores) {
+    EXPECT_EQ(PageFilePath("/tmp/", 0, 9999999, 42), "/tmp/0_9999999_42.html");
+}
+
+}  // namespace
+}  // namespace qelvora::testing

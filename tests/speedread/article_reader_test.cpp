@@ -1,0 +1,161 @@
+#include "speedread/article_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "speed_read_fixture.h"
+#include "speedread/article_page.h"
+
+namespace qelvora::testing {
+namespace {
+
+using namespace std::chrono_literals;
+using speedread_ui::kBrowser;
+
+constexpr const char* kFolder = "/pages/";
+const char* const kNoMatch = "匹配失败，请检检查正则语句是否有误，数量：0";
+
+class ArticleReaderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ui_.SetTempFolder(kFolder);
+        services_.Redirect("/link?n=1", services_.Url("/article/1"));
+        services_.Page("/article/1", ArticlePage("文章标题", "<p>正文&amp;内容</p>"));
+    }
+
+    void Read(const std::string& link) { ArticleReader(link, view_.work, files_); }
+
+    std::vector<Text> BoxTexts() const {
+        std::vector<Text> texts;
+        for (const MessageBoxCall& box : ui_.MessageBoxes()) texts.push_back(box.text);
+        return texts;
+    }
+
+    FakeServices services_;
+    MemoryToolkit ui_;
+    LatestWorkFixture view_{ui_};
+    PageFiles files_;
+};
+
+TEST_F(ArticleReaderTest, FollowsTheLinkWithoutGoingThereAndShowsTheArticleFromANewFile) {
+    for (int n : {11, 22, 33}) ui_.QueueRandom(n);
+    const std::string link = services_.Url("/link?n=1");
+    Read(link);
+
+    const std::string path = "/pages/11_22_33.html";
+    const auto files = ui_.WrittenFiles();
+    ASSERT_EQ(files.count(path), 1u);
+    EXPECT_EQ(files.at(path), ArticlePageText(Local("文章标题"), Local("<p>正文&amp;内容</p>")));
+    EXPECT_EQ(ui_.Address(kBrowser), path);
+    EXPECT_TRUE(ui_.MessageBoxes().empty());
+    EXPECT_EQ(files_.Written(), std::vector<std::string>{path});
+
+    const auto requests = services_.Server().Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    // The link is asked once, with the raw request's own header lines, and not followed.
+    EXPECT_EQ(requests[0].requestLine, "GET /link?n=1 HTTP/1.1");
+    EXPECT_EQ(requests[0].Header("Accept"), "*/*");
+    EXPECT_EQ(requests[0].Header("Referer"), link);
+    EXPECT_EQ(requests[0].Header("Accept-Language"), "zh-cn");
+    EXPECT_EQ(requests[0].Header("User-Agent"), "Mozilla/4.0 (compatible; MSIE 9.0; Windows NT 6.1)");
+    EXPECT_EQ(requests[1].requestLine, "GET /article/1 HTTP/1.1");
+}
+
+TEST_F(ArticleReaderTest, WithoutARedirectBothCutsTellTheirFailureAndAnEmptyPageIsShown) {
+    services_.Page("/plain", "<html>no redirect</html>");
+    for (const std::string link : {services_.Url("/plain"), std::string()}) {
+        SCOPED_TRACE(link.empty() ? "no row selected" : "a link answering 200");
+        MemoryToolkit ui;
+        LatestWorkFixture view(ui);
+        PageFiles files;
+        ArticleReader(link, view.work, files);
+
+        std::vector<Text> texts;
+        for (const MessageBoxCall& box : ui.MessageBoxes()) {
+            texts.push_back(box.text);
+            EXPECT_EQ(box.flags, msgbox::kIconError | msgbox::kOk);
+            EXPECT_EQ(box.title, "");
+        }
+        EXPECT_EQ(texts, (std::vector<Text>{Local(kNoMatch), Local(kNoMatch)}));
+        ASSERT_EQ(files.Written().size(), 1u);
+        EXPECT_EQ(ui.WrittenFiles().at(files.Written()[0]), ArticlePageText("", ""));
+        EXPECT_EQ(ui.Address(kBrowser), files.Written()[0]);
+    }
+}
+
+TEST_F(ArticleReaderTest, ABodyBrokenOverTwoLinesLeavesTheBodyEmptyAndTheTitleShown) {
+    services_.Page("/article/1", ArticlePage("标题", "<p>一</p>\n<p>二</p>"));
+    Read(services_.Url("/link?n=1"));
+    EXPECT_EQ(BoxTexts(), std::vector<Text>{Local(kNoMatch)});
+    ASSERT_EQ(files_.Written().size(), 1u);
+    EXPECT_EQ(ui_.WrittenFiles().at(files_.Written()[0]), ArticlePageText(Local("标题"), ""));
+}
+
+TEST_F(ArticleReaderTest, APageThatCannotBeWrittenSaysErrorAndTheBrowserKeepsItsPage) {
+    ui_.SetAddress(kBrowser, "/pages/shown-before.html");
+    ui_.SetWritesFail(true);
+    Read(services_.Url("/link?n=1"));
+
+    ASSERT_EQ(ui_.MessageBoxes().size(), 1u);
+    const MessageBoxCall box = ui_.MessageBoxes()[0];
+    EXPECT_EQ(box.text, Local("错误~"));
+    EXPECT_EQ(box.flags, msgbox::kOk);
+    EXPECT_EQ(box.title, "");
+    EXPECT_EQ(ui_.Address(kBrowser), "/pages/shown-before.html");
+    EXPECT_TRUE(files_.Written().empty());
+}
+
+TEST_F(ArticleReaderTest, AFileAlreadyUnderTheDrawnNameIsLeftAloneAndAnotherNameDrawn) {
+    ui_.PlantFile("/pages/1_2_3.html", "planted");
+    for (int n : {1, 2, 3, 4, 5, 6}) ui_.QueueRandom(n);
+    Read(services_.Url("/link?n=1"));
+
+    EXPECT_EQ(ui_.Address(kBrowser), "/pages/4_5_6.html");
+    EXPECT_EQ(ui_.WrittenFiles().count("/pages/1_2_3.html"), 0u);
+    EXPECT_TRUE(ui_.MessageBoxes().empty());
+
+    // The program removes what it wrote, and only that.
+    files_.RemoveAll(ui_);
+    EXPECT_TRUE(ui_.WrittenFiles().empty());
+    int removals = 0;
+    for (const std::string& entry : ui_.Log()) {
+        if (entry.rfind("RemoveFile", 0) == 0) {
+            ++removals;
+            EXPECT_EQ(entry, "RemoveFile /pages/4_5_6.html");
+        }
+    }
+    EXPECT_EQ(removals, 1);
+}
+
+TEST_F(ArticleReaderTest, TwoArticlesLeaveTwoFilesUnderDifferentNames) {
+    services_.Redirect("/link?n=2", services_.Url("/article/2"));
+    services_.Page("/article/2", ArticlePage("第二篇", "<p>二</p>"));
+    Read(services_.Url("/link?n=1"));
+    Read(services_.Url("/link?n=2"));
+
+    const auto written = files_.Written();
+    ASSERT_EQ(written.size(), 2u);
+    EXPECT_NE(written[0], written[1]);
+    EXPECT_EQ(ui_.Address(kBrowser), written[1]);
+    EXPECT_EQ(ui_.WrittenFiles().at(written[1]), ArticlePageText(Local("第二篇"), "<p>" + Local("二") + "</p>"));
+}
+
+TEST_F(ArticleReaderTest, ASupersededViewEndsItsTransferAndWritesNothing) {
+    services_.Hang("/article/1");
+    std::jthread reader([this] { Read(services_.Url("/link?n=1")); });
+    ASSERT_TRUE(services_.Server().WaitForRequests(2, 5s));
+    const auto superseded = std::chrono::steady_clock::now();
+    view_.Supersede();
+    reader.join();
+
+    EXPECT_LT(std::chrono::steady_clock::now() - superseded, 1s);
+    EXPECT_TRUE(ui_.WrittenFiles().empty());
+    EXPECT_EQ(ui_.Address(kBrowser), "");
+    EXPECT_TRUE(ui_.MessageBoxes().empty());
+}
+
+}  // namespace
+}  // namespace qelvora::testing

@@ -1,0 +1,137 @@
+#pragma once
+// What the speed-read tests share: an in-memory toolkit, fake services on the loopback
+// address (the web search, the result links that redirect, the article pages), and pages
+// written from the markup the program cuts its results and articles from.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/hot_list_controls.h"
+#include "platform/codepage.h"
+#include "platform/fetch_sequence.h"
+#include "platform/latest_work.h"
+#include "speedread/speed_read_controls.h"
+#include "support/loopback_server.h"
+#include "support/memory_toolkit.h"
+
+namespace qelvora::testing {
+
+struct SearchResultFixture {
+    std::string title;  // UTF-8
+    std::string time;   // UTF-8; empty: the abstract names no time
+    std::string link;
+};
+
+// One result per line, as the search serves them: the abstract block and the data
+// attribute that holds the title and the link, in UTF-8 with a charset declaration.
+inline std::string SearchResultPage(const std::vector<SearchResultFixture>& results) {
+    std::string page = "<html><head><meta charset=\"utf-8\"></head><body>\n";
+    for (const SearchResultFixture& result : results) {
+        page += "<div class=\"result\"><div class=\"c-abstract\">";
+        if (!result.time.empty()) {
+            page += "<span class=\" newTimeFactor_before_abs m\">" + result.time +
+                    "&nbsp;-&nbsp;</span>";
+        }
+        page += "摘要文字</div><div class=\"f13\"></div>";
+        page += "<div data-click='{\"title\":\"" + result.title + "\",\"url\":\"" + result.link +
+                "\"}'></div></div>\n";
+    }
+    return page + "</body></html>\n";
+}
+
+// An article page with its title block and a body on one line up to the sentence the
+// platform closes its bodies with; UTF-8 with a charset declaration.
+inline std::string ArticlePage(const std::string& title, const std::string& body) {
+    return "<html><head><meta charset=\"utf-8\"><title>x</title></head><body>\n"
+           "<div class=\"article-title\"><h2>" +
+           title + "</h2></div>\n<div class=\"article-content\">" + body +
+           "本文由百家号作者原创，未经授权不得转载</div>\n</body></html>\n";
+}
+
+// Fake services answering by target; "/s" stands for every search whose own target has no
+// reply.
+// Unknown targets get a 404; a reply can also never come.
+class FakeServices {
+public:
+    struct Reply {
+        int status = 200;
+        std::vector<std::string> headerLines;
+        std::string body;
+        bool hang = false;  // never answered
+    };
+
+    FakeServices()
+        : server_([this](const ReceivedRequest& request, LoopbackConnection& reply) {
+              Serve(request, reply);
+          }) {}
+
+    std::string Base() const { return server_.Url(""); }
+    std::string Url(std::string_view path) const { return server_.Url(path); }
+    LoopbackServer& Server() { return server_; }
+
+    void SetReply(const std::string& path, Reply reply) {
+        std::lock_guard lock(mutex_);
+        replies_[path] = std::move(reply);
+    }
+    void Page(const std::string& path, const std::string& body) {
+        SetReply(path, {200, {"Content-Type: text/html"}, body});
+    }
+    void Redirect(const std::string& path, const std::string& location) {
+        SetReply(path, {302, {"Location: " + location}, ""});
+    }
+    void Hang(const std::string& path) { SetReply(path, {200, {}, "", true}); }
+
+    std::vector<ReceivedRequest> RequestsFor(std::string_view pathPrefix) const {
+        std::vector<ReceivedRequest> found;
+        for (const ReceivedRequest& request : server_.Requests()) {
+            if (request.target.rfind(pathPrefix, 0) == 0) found.push_back(request);
+        }
+        return found;
+    }
+
+private:
+    void Serve(const ReceivedRequest& request, LoopbackConnection& reply) {
+        Reply answer{404, {}, ""};
+        {
+            std::lock_guard lock(mutex_);
+            auto it = replies_.find(request.target);
+            // A search without a reply of its own gets the one for every search.
+            if (it == replies_.end() && request.target.rfind("/s?", 0) == 0) it = replies_.find("/s");
+            if (it != replies_.end()) answer = it->second;
+        }
+        if (answer.hang) {
+            reply.Hang();
+            return;
+        }
+        const char* reason = answer.status == 200 ? "OK" : answer.status == 302 ? "Found" : "Other";
+        reply.Send(LoopbackServer::Response(answer.status, reason, answer.headerLines, answer.body));
+    }
+
+    std::mutex mutex_;
+    std::map<std::string, Reply> replies_;
+    LoopbackServer server_;  // last: stopped before the answers go
+};
+
+inline Text Local(std::string_view utf8) { return codepage::Utf8ToLocal(utf8); }
+
+// A piece of work that is the latest of its sequence until the test supersedes it.
+struct LatestWorkFixture {
+    explicit LatestWorkFixture(Toolkit& ui)
+        : sequence(std::make_shared<FetchSequence>()),
+          ticket(sequence->Begin()),
+          work(ui, sequence, ticket.generation, ticket.stop.get_token()) {}
+    void Supersede() { sequence->Begin(); }
+
+    std::shared_ptr<FetchSequence> sequence;
+    FetchSequence::Ticket ticket;
+    LatestWork work;
+};
+
+}  // namespace qelvora::testing

@@ -1,0 +1,122 @@
+#include "speedread/speed_read_window.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "speed_read_fixture.h"
+
+namespace qelvora::testing {
+namespace {
+
+namespace ui = speedread_ui;
+
+class SpeedReadWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ui_.SetLeft(hotlist_ui::kWindow, 368);
+        ui_.SetTop(hotlist_ui::kWindow, 86);
+        ui_.SetWindowWidth(hotlist_ui::kWindow, 449);
+        window_.Load();
+        ui_.ClearLog();
+    }
+
+    bool Raise(EventKind kind, const ControlRef& source) { return ui_.Raise(kind, source); }
+
+    FakeServices services_;
+    MemoryToolkit ui_;
+    SpeedReadWindow window_{ui_, services_.Base()};
+};
+
+TEST_F(SpeedReadWindowTest, LoadsAndPlacesItselfTenPixelsRightOfHotListWindowTopsLevel) {
+    EXPECT_TRUE(ui_.IsLoaded(ui::kWindow));
+    Raise(EventKind::Created, ui::kWindowRef);
+    // Top first, then left: 368 + 449 + 10.
+    EXPECT_EQ(ui_.Log(), (std::vector<std::string>{"SetTop SpeedReadWindow 86",
+                                                   "SetLeft SpeedReadWindow 827"}));
+
+    // Coupled to every move of HotListWindow, also while hidden.
+    ui_.SetVisible(ui::kWindowRef, false);
+    ui_.SetLeft(hotlist_ui::kWindow, -500);
+    ui_.SetTop(hotlist_ui::kWindow, 7);
+    window_.PlaceBesideHotList();
+    EXPECT_EQ(ui_.Left(ui::kWindow), -41);
+    EXPECT_EQ(ui_.Top(ui::kWindow), 7);
+}
+
+TEST_F(SpeedReadWindowTest, ACloseRequestOnlyHidesTheWindowAndTheSpeedReadActionShowsItAgain) {
+    ui_.InsertRow(ui::kArticles);
+    ui_.SetText(ui::kKeyword, "kept");
+    EXPECT_FALSE(Raise(EventKind::CloseRequest, ui::kWindowRef));
+    EXPECT_FALSE(ui_.Visible(ui::kWindowRef));
+    EXPECT_TRUE(ui_.IsLoaded(ui::kWindow));
+
+    services_.Hang("/s");
+    ui_.SetRunThreadsInline(false);
+    window_.SpeedReadAction();
+    EXPECT_TRUE(ui_.Visible(ui::kWindowRef));
+    // Shown as it was left: the search empties the list only once its page arrives.
+    EXPECT_EQ(ui_.RowCount(ui::kArticles), 1);
+    EXPECT_EQ(ui_.GetText(ui::kKeyword), "kept");
+    EXPECT_EQ(ui_.StatusText(hotlist_ui::kStatusBar), "");
+    ASSERT_TRUE(services_.Server().WaitForRequests(1, std::chrono::seconds(5)));
+    window_.End();  // cancels the hanging search
+    ui_.WaitForThreads();
+    EXPECT_EQ(ui_.RowCount(ui::kArticles), 1);
+}
+
+TEST_F(SpeedReadWindowTest, EventsStartTheirWorkOrShowTheMenu) {
+    struct Case {
+        const char* name;
+        EventKind kind;
+        ControlRef source;
+        int threads;
+        std::vector<std::string> log;
+    };
+    const Case cases[] = {
+        {"search button with an empty keyword", EventKind::Click, ui::kSearchButton, 0, {}},
+        {"double-click with no row selected", EventKind::DoubleClick, ui::kArticles, 1, {}},
+        {"right press in the browser", EventKind::RightClick, ui::kBrowser, 0,
+         {"ShowPopupMenu SpeedReadWindow 菜单"}},
+        {"copy from the menu", EventKind::MenuChosen, ui::kMenuCopy, 0, {}},
+        {"right press in the list", EventKind::RightClick, ui::kArticles, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryToolkit ui;
+        ui.SetRunThreadsInline(false);  // the view runs where it cannot block the test
+        SpeedReadWindow window(ui, services_.Base());
+        window.Load();
+        ui.ClearLog();
+        EXPECT_TRUE(ui.Raise(c.kind, c.source));
+        EXPECT_EQ(ui.ThreadsStarted(), c.threads);
+        // What the handler itself did: what a started thread does comes after it.
+        std::vector<std::string> log;
+        for (const std::string& entry : ui.Log()) {
+            if (entry == "StartThread") break;
+            log.push_back(entry);
+        }
+        EXPECT_EQ(log, c.log);
+        ui.WaitForThreads();
+        window.End();
+    }
+}
+
+TEST_F(SpeedReadWindowTest, DestroyingTakesTheWindowDownAndEndRemovesThePagesWritten) {
+    services_.Redirect("/link?n=1", services_.Url("/article/1"));
+    services_.Page("/article/1", ArticlePage("T", "<p>b</p>"));
+    ui_.InsertRow(ui::kArticles);
+    ui_.SetCellText(ui::kArticles, 0, ui::kLinkColumn, services_.Url("/link?n=1"));
+    ui_.SetCurrentIndex(ui::kArticles, 0);
+    Raise(EventKind::DoubleClick, ui::kArticles);  // runs inline here
+    ASSERT_EQ(ui_.WrittenFiles().size(), 1u);
+
+    window_.Destroy();
+    EXPECT_FALSE(ui_.IsLoaded(ui::kWindow));
+    window_.End();
+    EXPECT_TRUE(ui_.WrittenFiles().empty());
+}
+
+}  // namespace
+}  // namespace qelvora::testing
