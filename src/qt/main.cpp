@@ -7,9 +7,11 @@
 #include "qt/exit_when_shown.h"
 #include "qt/program_look.h"
 #include "qt/qt_toolkit.h"
+#include "qt/web_engine_start.h"
 #include "qt/window_layouts.h"
 
 int main(int argc, char** argv) {
+    qelvora::qt::PrepareForPageView();
     QApplication application(argc, argv);
     qelvora::qt::ApplyProgramLook(application);
 

@@ -27,6 +27,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "qt/browser_area.h"
 #include "qt/cell_colour_delegate.h"
 #include "qt/qt_text.h"
 #include "qt/report_list.h"
@@ -305,7 +306,9 @@ void QtToolkit::SetMainWindow(const std::string& window) {
     Post([this, window] { mainWindow_ = window; });
 }
 
-QWidget* QtToolkit::Window(const std::string& window) const {
+QWidget* QtToolkit::Window(const std::string& window) const { return Loaded(window); }
+
+ToolkitWindow* QtToolkit::Loaded(const std::string& window) const {
     auto it = windows_.find(window);
     return it == windows_.end() ? nullptr : it->second.data();
 }
@@ -350,8 +353,12 @@ void QtToolkit::WireEvents(const std::string& name, ToolkitWindow* window) {
         return true;
     });
     QObject* context = window;
-    // Widgets without a name are parts of composite widgets, not controls of the window.
-    auto named = [](const QObject* object) { return !object->objectName().isEmpty(); };
+    // Widgets without a name, or with one Qt gives its own parts (a menu bar's extension
+    // button), are parts of composite widgets, not controls of the window.
+    auto named = [](const QObject* object) {
+        const QString name = object->objectName();
+        return !name.isEmpty() && !name.startsWith(QLatin1String("qt_"));
+    };
     for (QTimer* timer : window->findChildren<QTimer*>()) {
         if (!named(timer)) continue;
         QObject::connect(timer, &QTimer::timeout, context,
@@ -368,6 +375,11 @@ void QtToolkit::WireEvents(const std::string& name, ToolkitWindow* window) {
         list->SetDoubleClickHandler([this, source] { Raise(EventKind::DoubleClick, source); });
         QObject::connect(list, &QWidget::customContextMenuRequested, context,
                          [this, source] { Raise(EventKind::RightClick, source); });
+    }
+    for (BrowserArea* browser : window->findChildren<BrowserArea*>()) {
+        if (!named(browser)) continue;
+        QObject::connect(browser, &QWidget::customContextMenuRequested, context,
+                         [this, source = ref(browser)] { Raise(EventKind::RightClick, source); });
     }
     for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
         if (!named(button)) continue;
@@ -443,7 +455,7 @@ int QtToolkit::Left(const std::string& window) {
 
 void QtToolkit::SetLeft(const std::string& window, int left) {
     Post([this, window, left] {
-        if (QWidget* widget = Window(window)) widget->move(left, widget->y());
+        if (ToolkitWindow* widget = Loaded(window)) widget->MoveFrameTo({left, widget->y()});
     });
 }
 
@@ -458,7 +470,7 @@ int QtToolkit::Top(const std::string& window) {
 
 void QtToolkit::SetTop(const std::string& window, int top) {
     Post([this, window, top] {
-        if (QWidget* widget = Window(window)) widget->move(widget->x(), top);
+        if (ToolkitWindow* widget = Loaded(window)) widget->MoveFrameTo({widget->x(), top});
     });
 }
 
@@ -680,7 +692,9 @@ void QtToolkit::SetAddress(const ControlRef& browser, const std::string& address
         if (object == nullptr) return;
         const QString value = QString::fromStdString(address);
         object->setProperty(kAddressProperty, value);
-        if (auto* pages = qobject_cast<QTextBrowser*>(object)) {
+        if (auto* area = qobject_cast<BrowserArea*>(object)) {
+            area->Show(value);
+        } else if (auto* pages = qobject_cast<QTextBrowser*>(object)) {
             pages->setSource(QUrl::fromUserInput(value));
         }
     });

@@ -142,6 +142,7 @@ private:
     void Post(std::function<void()> write);
 
     // Window thread only.
+    ToolkitWindow* Loaded(const std::string& window) const;
     QObject* Find(const ControlRef& control) const;
     template <typename Widget>
     Widget* FindAs(const ControlRef& control) const;

@@ -3,8 +3,18 @@
 #include <QCloseEvent>
 #include <QFocusEvent>
 #include <QMoveEvent>
+#include <QShowEvent>
+#include <utility>
 
 namespace qelvora::qt {
+namespace {
+
+// How long after showing a window its frame is still looked for. A window manager frames a
+// window before it maps it, so the frame is there by the first paints; without one there is
+// never a frame.
+constexpr qint64 kFrameWaitMs = 2000;
+
+}  // namespace
 
 ToolkitWindow::ToolkitWindow(QWidget* parent) : QWidget(parent, Qt::Window) {}
 
@@ -20,6 +30,17 @@ void ToolkitWindow::SetFocusLostHandler(std::function<void(const QObject*)> hand
 
 void ToolkitWindow::WatchFocus(QWidget* control) { control->installEventFilter(this); }
 
+void ToolkitWindow::MoveFrameTo(const QPoint& topLeft) {
+    // Asked again when the frame is known, unless a later move, made with the frame known,
+    // comes first.
+    if (awaitingFrame_ && isVisible()) {
+        askedWhileUnframed_ = topLeft;
+    } else {
+        askedWhileUnframed_.reset();
+    }
+    move(topLeft);
+}
+
 bool ToolkitWindow::eventFilter(QObject* watched, QEvent* event) {
     // A pop-up (a menu, a combo box's list) borrows the focus only for a moment: a Win32
     // control keeps it meanwhile.
@@ -30,11 +51,60 @@ bool ToolkitWindow::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
+bool ToolkitWindow::event(QEvent* event) {
+    // The frame is known once the window manager has framed and mapped the window, which no
+    // move of the window need announce: the window's first paints and its activation follow.
+    if (awaitingFrame_ &&
+        (event->type() == QEvent::Paint || event->type() == QEvent::WindowActivate)) {
+        CheckFrame();
+    }
+    return QWidget::event(event);
+}
+
+void ToolkitWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (event->spontaneous()) return;
+    // What the placement so far was computed from: the outer geometry without a frame when
+    // shown for the first time, with it when shown again.
+    reportedFrame_ = frameGeometry();
+    awaitingFrame_ = true;
+    askedWhileUnframed_.reset();
+    shown_.start();
+}
+
+void ToolkitWindow::CheckFrame() {
+    if (shown_.elapsed() > kFrameWaitMs) {
+        awaitingFrame_ = false;
+        askedWhileUnframed_.reset();
+        return;
+    }
+    if (frameGeometry() == geometry()) return;  // no frame yet
+    awaitingFrame_ = false;
+    // Not from inside a paint: this may move the window, and the handler may move others.
+    QMetaObject::invokeMethod(this, &ToolkitWindow::FrameKnown, Qt::QueuedConnection);
+}
+
+void ToolkitWindow::FrameKnown() {
+    const std::optional<QPoint> asked = std::exchange(askedWhileUnframed_, std::nullopt);
+    if (asked && frameGeometry().topLeft() != *asked) {
+        move(*asked);  // reported by moveEvent
+        return;
+    }
+    if (frameGeometry() != reportedFrame_ && moved_) {
+        reportedFrame_ = frameGeometry();
+        moved_();
+    }
+}
+
 void ToolkitWindow::moveEvent(QMoveEvent* event) {
     QWidget::moveEvent(event);
     // A move made while hidden is delivered just before the window shows; the toolkit has
     // already raised Moved for it.
-    if (isVisible() && moved_) moved_();
+    if (!isVisible()) return;
+    if (awaitingFrame_) CheckFrame();
+    if (!moved_) return;
+    reportedFrame_ = frameGeometry();
+    moved_();
 }
 
 void ToolkitWindow::closeEvent(QCloseEvent* event) {

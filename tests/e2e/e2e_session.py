@@ -133,6 +133,48 @@ class Screenshot:
         return self.pixels[i], self.pixels[i + 1], self.pixels[i + 2]
 
 
+def ink_bands(shot, x0, y0, left, right, top, bottom):
+    """Runs of screen rows between top and bottom (window coordinates, bottom excluded)
+    that hold dark ink between left and right, as (first, last) pairs; gaps of up to two
+    rows are bridged, so that one line of text makes one band."""
+    bands, start, gap = [], None, 0
+    for wy in range(top, bottom):
+        ink = any(is_dark(shot.rgb(x0 + wx, y0 + wy)) for wx in range(left, right))
+        if ink:
+            if start is None:
+                start = wy
+            gap = 0
+        elif start is not None:
+            gap += 1
+            if gap > 2:
+                bands.append((start, wy - gap))
+                start, gap = None, 0
+    if start is not None:
+        bands.append((start, bottom - 1))
+    return bands
+
+
+def shown_rows(shot, x0, y0, left, right, top, bottom):
+    """The rows of a report list below its heading, each as ((first, last), selected), from
+    one of its columns (left to right, top to bottom, in window coordinates): a row is
+    found by its ink, the selected row by its highlight, on which its text is drawn light.
+    For an unselected row (first, last) spans its text, for the selected one its highlight."""
+    highlighted = [wy for wy in range(top, bottom)
+                   if sum(1 for wx in range(left, right)
+                          if is_selection_blue(shot.rgb(x0 + wx, y0 + wy))) > (right - left) // 2]
+    highlight_bands = []
+    for wy in highlighted:
+        if highlight_bands and wy == highlight_bands[-1][1] + 1:
+            highlight_bands[-1] = (highlight_bands[-1][0], wy)
+        else:
+            highlight_bands.append((wy, wy))
+    rows = [(band, False) for band in ink_bands(shot, x0, y0, left, right, top, bottom)[1:]
+            if not any(first <= band[0] <= last or first <= band[1] <= last
+                       for first, last in highlight_bands)]
+    rows += [(band, True) for band in highlight_bands]
+    return sorted(rows)
+
+
 def is_dark(p):
     return max(p) < 110
 
@@ -152,19 +194,19 @@ def is_selection_blue(p):
 class Qelvora:
     """The program on its own Xvfb display, pointed at a board server."""
 
-    def __init__(self, binary, board_base, extra_env=None):
+    def __init__(self, binary, board_base, extra_env=None, screen="1280x1024x24"):
         self.display = None
         self.xvfb = None
         self.process = None
         self.stderr_file = None
         try:
-            self._start(binary, board_base, extra_env)
+            self._start(binary, board_base, extra_env, screen)
         except BaseException:
             self.close()
             raise
 
-    def _start(self, binary, board_base, extra_env):
-        self._start_xvfb()
+    def _start(self, binary, board_base, extra_env, screen):
+        self._start_xvfb(screen)
         env = dict(os.environ)
         env.update({"DISPLAY": self.display, "QELVORA_BOARD_BASE": board_base,
                     "QT_QPA_PLATFORM": "xcb", "XDG_RUNTIME_DIR": self._runtime_dir()})
@@ -185,7 +227,7 @@ class Qelvora:
         os.makedirs(path, mode=0o700, exist_ok=True)
         return path
 
-    def _start_xvfb(self):
+    def _start_xvfb(self, screen):
         # A number well above those people and other tests use; Xvfb refuses one that is
         # taken (its lock file), and the display must then answer a client.
         for number in range(140 + os.getpid() % 50, 240):
@@ -194,7 +236,7 @@ class Qelvora:
                 continue
             # -noreset: otherwise the server resets when its last client (the probe below)
             # leaves, and the program's connection can fall into that reset.
-            xvfb = subprocess.Popen(["Xvfb", ":%d" % number, "-screen", "0", "1280x1024x24",
+            xvfb = subprocess.Popen(["Xvfb", ":%d" % number, "-screen", "0", screen,
                                      "-nolisten", "tcp", "-noreset"],
                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             display = ":%d" % number
@@ -303,33 +345,31 @@ class Qelvora:
 
     # --- The hot-word list as shown ---
 
+    @staticmethod
+    def _column_edges():
+        edges = [LIST[0] + 1]
+        for w in COLUMN_WIDTHS:
+            edges.append(edges[-1] + w)
+        return edges
+
+    def double_click_list_row(self, index, shot=None):
+        """Double-clicks the hot word of the index-th shown row (from 0), selected or not."""
+        shot = shot or self.screenshot()
+        edges = self._column_edges()
+        (top, bottom), _ = shown_rows(shot, self.x, self.y, edges[0] + 2, edges[1] - 2,
+                                      LIST[1] + 1, LIST[1] + LIST[3] - 1)[index]
+        self.click((edges[1] + edges[2]) // 2, (top + bottom) // 2, count=2)
+
     def list_rows(self, shot=None):
         """Each shown row as the colour class of its five cells: 'dark', 'red', 'green' or
         '' (nothing drawn), plus the pixels of columns 0 and 1 to compare rows by their
         text."""
         shot = shot or self.screenshot()
-        lx, ly, lwidth, lheight = LIST
-        edges = [lx + 1]
-        for w in COLUMN_WIDTHS:
-            edges.append(edges[-1] + w)
-        rank_left, rank_right = edges[0] + 2, edges[1] - 2
-        bands, start, gap = [], None, 0
-        for wy in range(ly + 1, ly + lheight - 1):
-            ink = any(is_dark(shot.rgb(self.x + wx, self.y + wy))
-                      for wx in range(rank_left, rank_right))
-            if ink:
-                if start is None:
-                    start = wy
-                gap = 0
-            elif start is not None:
-                gap += 1
-                if gap > 2:
-                    bands.append((start, wy - gap))
-                    start, gap = None, 0
-        if start is not None:
-            bands.append((start, ly + lheight - 2))
+        edges = self._column_edges()
         rows = []
-        for top, bottom in bands[1:]:  # the first band is the heading row
+        for top, bottom in ink_bands(shot, self.x, self.y, edges[0] + 2, edges[1] - 2,
+                                     LIST[1] + 1, LIST[1] + LIST[3] - 1)[1:]:
+            # The first band is the heading row.
             cells = []
             for column in range(5):
                 counts = {"dark": 0, "red": 0, "green": 0}

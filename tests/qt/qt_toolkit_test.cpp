@@ -100,6 +100,9 @@ protected:
         window_ = toolkit_.Window(ui::kWindow);
         ASSERT_NE(window_, nullptr);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window_));
+        // The offscreen platform frames a window as it shows it, which one more Moved reports.
+        ASSERT_TRUE(ProcessEventsUntil([&] { return handler_.Events().size() == 3; },
+                                       std::chrono::seconds(5)));
     }
 
     void TearDown() override { toolkit_.Shutdown(); }
@@ -128,7 +131,7 @@ protected:
 
 TEST_F(QtToolkitTest, LoadRaisesCreatedThenMovedBeforeShowing) {
     EXPECT_EQ(handler_.Events(),
-              (std::vector<std::string>{"Created  (hidden)", "Moved  (hidden)"}));
+              (std::vector<std::string>{"Created  (hidden)", "Moved  (hidden)", "Moved "}));
     EXPECT_TRUE(window_->isVisible());
 
     handler_.Clear();

@@ -66,7 +66,7 @@ TEST_F(ArticleReaderTest, FollowsTheLinkWithoutGoingThereAndShowsTheArticleFromA
 
 TEST_F(ArticleReaderTest, WithoutARedirectBothCutsTellTheirFailureAndAnEmptyPageIsShown) {
     services_.Page("/plain", "<html>no redirect</html>");
-    for (const std::string link : {services_.Url("/plain"), std::string()}) {
+    for (const std::string& link : {services_.Url("/plain"), std::string()}) {
         SCOPED_TRACE(link.empty() ? "no row selected" : "a link answering 200");
         MemoryToolkit ui;
         LatestWorkFixture view(ui);

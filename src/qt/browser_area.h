@@ -1,0 +1,54 @@
+#pragma once
+// BrowserArea: the place of an embedded browser in a window. It is an empty area until the
+// first address is shown; only then is the page view made, loading the web engine, which
+// costs about a second and a hundred megabytes that a run without pages never pays.
+//
+// A right press anywhere in the area, on the view or before it exists, emits the area's
+// customContextMenuRequested: the window shows its own menu there, never the engine's.
+
+#include <QFrame>
+#include <QPointer>
+#include <QStringList>
+#include <QUrl>
+
+class QLabel;
+
+namespace qelvora::qt {
+
+class PageView;
+
+// What a page view loads for an address: an absolute path becomes a file URL, anything else
+// is taken as a URL.
+QUrl PageUrl(const QString& address);
+
+class BrowserArea : public QFrame {
+    Q_OBJECT
+
+public:
+    explicit BrowserArea(QWidget* parent = nullptr);
+
+    // Where the page view module is looked for; DefaultPageViewModulePaths() unless set.
+    // Takes effect at the first address shown.
+    void SetModulePaths(const QStringList& paths);
+
+    // Shows a file (an absolute path) or a URL; showing the address already shown reads it
+    // again. The first non-empty address makes the view; an empty one shows a blank page once
+    // the view exists and changes nothing before.
+    void Show(const QString& address);
+
+    bool HasView() const { return !viewWidget_.isNull(); }
+    // The line shown in the area when the view could not be made; empty otherwise.
+    QString FailureText() const;
+
+private:
+    void MakeView();
+    void ShowFailure(const QString& error);
+
+    QStringList modulePaths_;
+    PageView* view_ = nullptr;  // valid while viewWidget_ lives: the widget is the view
+    QPointer<QWidget> viewWidget_;
+    QLabel* failure_ = nullptr;
+    bool failed_ = false;
+};
+
+}  // namespace qelvora::qt

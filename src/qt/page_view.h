@@ -1,0 +1,37 @@
+#pragma once
+// What the browser area asks of the view that shows its pages, and the one C function through
+// which the separately built page view module hands a view out.
+//
+// The view lives in a module of its own, loaded the first time a page is shown, so that the
+// program does not load the web engine's libraries at start. Both sides are built from this
+// tree with the same compiler and the same Qt, so a C++ interface across the boundary is safe;
+// only the factory's name needs C linkage to be found by name.
+
+class QString;
+class QUrl;
+class QWidget;
+
+namespace qelvora::qt {
+
+class PageView {
+public:
+    virtual ~PageView() = default;
+
+    // The view's widget, a child of the parent given to the factory, which owns it: deleting
+    // the widget deletes this object too. Its context menu is not shown; a right press on it
+    // emits its customContextMenuRequested instead.
+    virtual QWidget* Widget() = 0;
+    // Loads the address, also when it is the one already shown: then the page is read again.
+    virtual void Show(const QUrl& address) = 0;
+};
+
+}  // namespace qelvora::qt
+
+// The module's one exported function, found by name (kCreatePageViewSymbol) once the module is
+// loaded; the program never links it. Returns nullptr when the view could not be made, and then
+// says why in refusal.
+extern "C" qelvora::qt::PageView* QelvoraCreatePageView(QWidget* parent, QString* refusal);
+
+namespace qelvora::qt {
+inline constexpr char kCreatePageViewSymbol[] = "QelvoraCreatePageView";
+}  // namespace qelvora::qt

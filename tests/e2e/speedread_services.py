@@ -1,0 +1,367 @@
+"""The services the speed-read end-to-end tests point qelvora at, on one loopback server:
+board pages (/buzz?b=N), the web search (/s?...), result links (/link?n=K, answered by a
+redirect to /article/K), article pages (/article/K) and their pictures. Every request is
+recorded with its header lines in arrival order; a search can be made to hang until its
+client goes away.
+
+Also here: the pages themselves, written from the markup the program's patterns describe,
+a PNG of one colour, and the page file the program must write for an article, built from
+the description of that file (never from what the program wrote)."""
+
+import http.server
+import select
+import socket
+import struct
+import threading
+import time
+import urllib.parse
+import zlib
+
+SITE_RESTRICTION = "site:baijiahao.baidu.com "
+ARTICLE_END = "本文由百家号作者"
+
+DEFAULT_HEADER_LINES = [
+    ("User-Agent", "Mozilla/5.0 (compatible; MSIE 9.0; Windows NT 6.1; WOW64; Trident/5.0)"),
+    ("Accept", "text/html, application/xhtml+xml, */*"),
+    ("Accept-Encoding", "gbk, GB2312"),
+    ("Accept-Language", "zh-cn"),
+    ("Cache-Control", "no-cache"),
+]
+PROBE_USER_AGENT = "Mozilla/4.0 (compatible; MSIE 9.0; Windows NT 6.1)"
+
+
+def probe_header_lines(link):
+    """The header lines (Host left out) of the request that looks where a result link
+    leads, in no particular order."""
+    return sorted([("Accept", "*/*"), ("Referer", link), ("Accept-Language", "zh-cn"),
+                   ("User-Agent", PROBE_USER_AGENT)])
+
+
+class Request:
+    def __init__(self, line, headers):
+        self.line = line
+        self.headers = headers  # [(name, value), ...] as sent
+        self.target = line.split(" ")[1]
+        parts = urllib.parse.urlsplit(self.target)
+        self.path = parts.path
+        self.query = parts.query
+
+    def headers_without_host(self):
+        return [h for h in self.headers if h[0].lower() != "host"]
+
+    def search_fields(self):
+        """The decoded query of a search request."""
+        return urllib.parse.parse_qs(self.query, keep_blank_values=True)
+
+    def search_word(self):
+        """What a search asked for, the site restriction taken off (None if the request
+        is no search or does not carry the restriction)."""
+        if self.path != "/s":
+            return None
+        wd = self.search_fields().get("wd", [""])[0]
+        return wd[len(SITE_RESTRICTION):] if wd.startswith(SITE_RESTRICTION) else None
+
+    def __repr__(self):
+        return "Request(%r)" % self.line
+
+
+class SpeedReadServices:
+    def __init__(self):
+        self.boards = {}  # board number (str) -> page bytes
+        self.searches = {}  # searched word (after the site restriction) -> answer dict
+        self.articles = {}  # article number (str) -> page bytes
+        self.files = {}  # path -> (content type, bytes)
+        self.requests = []
+        self.cancelled = []  # targets whose client went away while they hung
+        self.lock = threading.Lock()
+        self.changed = threading.Condition(self.lock)
+        self.stopping = threading.Event()
+        services = self
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            protocol_version = "HTTP/1.1"
+
+            def log_message(self, *args):
+                pass
+
+            def do_GET(self):
+                request = Request(self.requestline, list(self.headers.items()))
+                with services.lock:
+                    services.requests.append(request)
+                    services.changed.notify_all()
+                status, headers, body, release = services._answer(request)
+                if release is not None:
+                    if services._client_leaves(self.connection, release):
+                        with services.lock:
+                            services.cancelled.append(request.target)
+                            services.changed.notify_all()
+                        self.close_connection = True
+                        return
+                    if services.stopping.is_set():
+                        self.close_connection = True
+                        return
+                self.send_response(status)
+                for name, value in headers:
+                    self.send_header(name, value)
+                self.send_header("Content-Length", str(len(body)))
+                self.end_headers()
+                self.wfile.write(body)
+
+        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        self.httpd.daemon_threads = True
+        self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
+        self.thread.start()
+
+    @property
+    def base(self):
+        return "http://127.0.0.1:%d" % self.httpd.server_address[1]
+
+    def link(self, number):
+        return "%s/link?n=%s" % (self.base, number)
+
+    def article_address(self, number):
+        return "%s/article/%s" % (self.base, number)
+
+    # --- What is served ---
+
+    def serve_board(self, board, page):
+        with self.lock:
+            self.boards[str(board)] = page
+
+    def serve_search(self, word, page=None, hang=False, held=False):
+        """hang: the answer never comes; held: it comes once release(word) is called. A
+        client that leaves while it waits is recorded as a cancel."""
+        with self.lock:
+            self.searches[word] = {"page": page,
+                                   "release": threading.Event() if hang or held else None}
+
+    def release(self, word):
+        with self.lock:
+            self.searches[word]["release"].set()
+
+    def serve_article(self, number, page):
+        with self.lock:
+            self.articles[str(number)] = page
+
+    def serve_file(self, path, content_type, body):
+        with self.lock:
+            self.files[path] = (content_type, body)
+
+    def _answer(self, request):
+        """(status, header lines, body, release) for a request; release: None to answer
+        at once, else an event to wait for."""
+        html = [("Content-Type", "text/html")]
+        with self.lock:
+            if request.path == "/buzz":
+                board = urllib.parse.parse_qs(request.query).get("b", [""])[0]
+                page = self.boards.get(board)
+                return (200, html, page, None) if page is not None else (404, html, b"", None)
+            if request.path == "/s":
+                answer = self.searches.get(request.search_word())
+                if answer is None:
+                    return 404, html, b"", None
+                return 200, html, answer["page"] or b"", answer["release"]
+            if request.path == "/link":
+                number = urllib.parse.parse_qs(request.query).get("n", [""])[0]
+                return 302, [("Location", self.article_address(number))], b"", None
+            if request.path.startswith("/article/"):
+                page = self.articles.get(request.path[len("/article/"):])
+                return (200, html, page, None) if page is not None else (404, html, b"", None)
+            if request.path in self.files:
+                content_type, body = self.files[request.path]
+                return 200, [("Content-Type", content_type)], body, None
+        return 404, html, b"", None
+
+    def _client_leaves(self, connection, release):
+        """Holds an answer back until release is set: True as soon as the client closes
+        the connection meanwhile, False when released or when the services stop."""
+        while not self.stopping.is_set() and not release.is_set():
+            readable, _, _ = select.select([connection], [], [], 0.05)
+            if readable:
+                try:
+                    if connection.recv(1, socket.MSG_PEEK) == b"":
+                        return True
+                except OSError:
+                    return True
+        return False
+
+    # --- What was asked ---
+
+    def wait_for(self, predicate, timeout):
+        """Waits until predicate(list of requests) holds; returns whether it did."""
+        deadline = time.monotonic() + timeout
+        with self.lock:
+            while not predicate(self.requests):
+                remaining = deadline - time.monotonic()
+                if remaining <= 0:
+                    return False
+                self.changed.wait(remaining)
+            return True
+
+    def wait_for_request(self, path, timeout, since=0, query=None):
+        """The first request for path (and query, if given) among those from index since
+        on; None if none came within timeout."""
+        def find(requests):
+            for r in requests[since:]:
+                if r.path == path and (query is None or r.query == query):
+                    return r
+            return None
+        if self.wait_for(lambda requests: find(requests) is not None, timeout):
+            with self.lock:
+                return find(self.requests)
+        return None
+
+    def count(self):
+        with self.lock:
+            return len(self.requests)
+
+    def since(self, index):
+        with self.lock:
+            return list(self.requests[index:])
+
+    def stop(self):
+        self.stopping.set()
+        self.httpd.shutdown()
+        self.httpd.server_close()
+
+
+# --- Pages ---
+
+def result_line(title, link, time=None, abstract="摘要", shout=False):
+    """One search result on one line. time: the publication time shown before the abstract
+    (None: the result names no time). shout: the result's markup in capitals, which the
+    program's pattern must still find."""
+    if time is not None:
+        abstract = ('<span class=" newTimeFactor_before_abs m">%s&nbsp;-&nbsp;</span>%s'
+                    % (time, abstract))
+    line = ('<div class="c-abstract">%s</div><div data-click=\'{"title":"%s","url":"%s"}\'>'
+            '</div>' % (abstract, title, link))
+    if shout:
+        line = line.replace('class="c-abstract"', 'CLASS="C-ABSTRACT"').replace("</div>", "</DIV>")
+    return line
+
+
+def split_result_lines(title, link, time):
+    """A result whose abstract and data attribute stand on two lines: no match, since the
+    pattern's "." never crosses a line feed."""
+    line = result_line(title, link, time)
+    cut = line.index("<div data-click")
+    return [line[:cut], line[cut:]]
+
+
+def search_page(lines, charset="utf-8"):
+    """The result page as bytes in charset, declared in a meta tag near its top."""
+    if charset == "utf-8":
+        meta = '<meta charset="utf-8">'
+    else:
+        meta = '<meta http-equiv="Content-Type" content="text/html; charset=%s">' % charset
+    page = ("<!DOCTYPE html>\n<html>\n<head>\n%s\n<title>百度搜索</title>\n</head>\n<body>\n"
+            '<div id="content_left">\n' % meta)
+    page += "".join(line + "\n" for line in lines)
+    page += "</div>\n</body>\n</html>\n"
+    return page.encode(charset)
+
+
+def article_page(title, body, charset="utf-8"):
+    """An article page: title and body each on one line, the body ended by the platform's
+    closing sentence."""
+    if charset == "utf-8":
+        meta = '<meta charset="utf-8">'
+    else:
+        meta = '<meta http-equiv="Content-Type" content="text/html; charset=%s">' % charset
+    page = ("<!DOCTYPE html>\n<html>\n<head>\n%s\n<title>%s</title>\n</head>\n<body>\n"
+            '<div class="header">百家号</div>\n'
+            '<div class="article-title"><h2>%s</h2></div>\n'
+            '<div class="article-content">%s%s上传并发布，百家号仅提供信息发布平台。</div>\n'
+            '<div class="footer">footer</div>\n</body>\n</html>\n'
+            % (meta, title, title, body, ARTICLE_END))
+    return page.encode(charset)
+
+
+def png(width, height, rgb):
+    """A PNG of one colour."""
+    def chunk(kind, data):
+        return (struct.pack(">I", len(data)) + kind + data
+                + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
+    row = b"\x00" + bytes(rgb) * width
+    return (b"\x89PNG\r\n\x1a\n"
+            + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(row * height))
+            + chunk(b"IEND", b""))
+
+
+# --- The page file the program writes for an article ---
+
+PAGE_STYLE_LINES = [
+    '<body oncontextmenu=self.event.returnValue=false>',
+    '<body onselectstart="return false">',
+    '<body oncontextmenu=self.event.returnValue=false onselectstart="return false">',
+    '',
+    '<style type="text/css">',
+    '.bjh-image-caption{',
+    '    font-size: 13px;',
+    '    color: #999;',
+    '    display: block;',
+    '    margin-top: 11px;',
+    '    text-align: center;',
+    '}',
+    '.notice{',
+    '    background-color: #f7f7fa;',
+    '    padding: 1px 20px;',
+    '    font: 12px arial;',
+    '    font-size: 13px;',
+    '    line-height: 20px;',
+    '    color: #999;',
+    '}',
+    '.article-title{',
+    '    font-size: 28px;',
+    '    line-height: 40px;',
+    '    font-weight: 100%',
+    '    font-family: "Microsoft Yahei", "微软雅黑";',
+    '}',
+    '.article-content{',
+    '    margin-top: 17px;',
+    '    font: 12px arial;',
+    '    color: #000;',
+    '    overflow-y: scroll;',
+    '    width: 100%;',
+    '    font-family: "Microsoft Yahei", "微软雅黑";',
+    '}',
+    '.bjh-p{',
+    '    font-size: 16px;',
+    '    line-height: 24px;',
+    '    color: #333;',
+    '    text-align: justify;',
+    '    width: 100%;',
+    '    font-family: "Microsoft Yahei", "微软雅黑";',
+    '}',
+    '.img-container{',
+    '    margin-top: 30px;',
+    '    width: 100%;',
+    '    display: inline-block;',
+    '}',
+    '.large{',
+    '    margin-top: 30px;',
+    '    width: 100%;',
+    '    display: inline-block;',
+    '}',
+    '.normal{',
+    '    margin-top: 30px;',
+    '    width: 100%;',
+    '    display: inline-block;',
+    '}',
+    '',
+    '</style>',
+]
+assert len(PAGE_STYLE_LINES) == 59
+
+PAGE_NOTICE = ('<div class="notice"><p>本文由Qelvora采集，文章仅代表文章作者个人观点。<br/>'
+               '不代表软件作者立场' + ' ' * 7 + '软件作者：Pemmrow Halvik</p></div>')
+
+
+def expected_page_file(title, body):
+    """The bytes of the page file for an article with this title and body (as they stand
+    on the article's page)."""
+    style = "".join(line + "\r\n" for line in PAGE_STYLE_LINES)
+    title_block = "<div class=\r\narticle-title\r\n><h2>" + title + "</h2></div>"
+    return (style + title_block + "\r\n" + body + "\r\n" + PAGE_NOTICE).encode("gb18030")
