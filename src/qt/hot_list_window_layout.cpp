@@ -15,6 +15,7 @@
 
 #include "app/board_catalogue.h"
 #include "app/hot_list_controls.h"
+#include "qt/layout_parts.h"
 #include "qt/number_key_filter.h"
 #include "qt/report_list.h"
 
@@ -26,15 +27,6 @@ namespace ui = hotlist_ui;
 constexpr int kWindowWidth = 446;
 constexpr int kWindowHeight = 595;
 constexpr int kStatusBarHeight = 20;
-
-QString Name(const ControlRef& control) { return QString::fromStdString(control.control); }
-
-template <typename Widget>
-Widget* Place(Widget* widget, const ControlRef& control, int x, int y, int width, int height) {
-    widget->setObjectName(Name(control));
-    widget->setGeometry(x, y, width, height);
-    return widget;
-}
 
 void FillTree(QTreeWidget* tree) {
     // An item's parent is the nearest earlier item one level up.
@@ -81,23 +73,8 @@ QTreeWidget* BuildTree(QWidget* window) {
 
 ReportList* BuildList(QWidget* window) {
     auto* list = Place(new ReportList(window), ui::kList, 118, 0, 319, 546);
-    struct Column {
-        const char* heading;
-        int width;
-    };
-    static constexpr Column kColumns[] = {
-        {"排名", 40}, {"关键词", 120}, {"新", 25}, {"搜索指数", 70}, {"升降", 40}};
-    list->setColumnCount(static_cast<int>(std::size(kColumns)));
-    QStringList headings;
-    for (const Column& column : kColumns) headings << QString::fromUtf8(column.heading);
-    list->setHorizontalHeaderLabels(headings);
-    for (int i = 0; i < static_cast<int>(std::size(kColumns)); ++i) {
-        list->setColumnWidth(i, kColumns[i].width);
-    }
-    const int lineHeight = list->fontMetrics().height();
-    list->verticalHeader()->setDefaultSectionSize(lineHeight + 4);
-    list->verticalHeader()->setMinimumSectionSize(lineHeight);
-    list->horizontalHeader()->setFixedHeight(lineHeight + 8);
+    SetUpReportList(list,
+                    {{"排名", 40}, {"关键词", 120}, {"新", 25}, {"搜索指数", 70}, {"升降", 40}});
     return list;
 }
 
@@ -145,18 +122,11 @@ void BuildStatusBar(QWidget* window) {
 }
 
 void BuildMenu(QWidget* window) {
-    auto* menu = new QMenu(QString::fromStdString(ui::kMenu), window);
-    menu->setObjectName(QString::fromStdString(ui::kMenu));
-    // A pop-up is a window of its own: it takes the window's font only when asked to.
-    menu->setAttribute(Qt::WA_WindowPropagation);
-    auto addEntry = [menu](const ControlRef& entry) {
-        QAction* action = menu->addAction(Name(entry));
-        action->setObjectName(Name(entry));
-    };
-    addEntry(ui::kMenuCopy);
+    QMenu* menu = NewMenu(ui::kMenu, window);
+    AddMenuEntry(menu, ui::kMenuCopy);
     menu->addSeparator();
-    addEntry(ui::kMenuBaidu);
-    addEntry(ui::kMenuWeibo);
+    AddMenuEntry(menu, ui::kMenuBaidu);
+    AddMenuEntry(menu, ui::kMenuWeibo);
 }
 
 }  // namespace
@@ -175,7 +145,7 @@ ToolkitWindow* BuildHotListWindow() {
     BuildStatusBar(window);
     BuildMenu(window);
     auto* timer = new QTimer(window);
-    timer->setObjectName(Name(ui::kTimer));
+    timer->setObjectName(ControlName(ui::kTimer));
     return window;
 }
 

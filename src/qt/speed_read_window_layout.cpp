@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include "qt/browser_area.h"
+#include "qt/layout_parts.h"
 #include "qt/report_list.h"
 #include "speedread/speed_read_controls.h"
 
@@ -19,27 +20,14 @@ namespace ui = speedread_ui;
 constexpr int kWindowWidth = 879;
 constexpr int kWindowHeight = 685;
 
-QString Name(const ControlRef& control) { return QString::fromStdString(control.control); }
-
-template <typename Widget>
-Widget* Place(Widget* widget, const ControlRef& control, int x, int y, int width, int height) {
-    widget->setObjectName(Name(control));
-    widget->setGeometry(x, y, width, height);
-    return widget;
-}
-
 // Returns the menu bar's height.
 int BuildMenuBar(QWidget* window) {
     auto* bar = new QMenuBar(window);
     // Kept in the window, where the controls' places expect it, also on desktops that would
     // move it to a global menu.
     bar->setNativeMenuBar(false);
-    auto* menu = new QMenu(QString::fromStdString(ui::kMenu), bar);
-    menu->setObjectName(QString::fromStdString(ui::kMenu));
-    // A pop-up is a window of its own: it takes the window's font only when asked to.
-    menu->setAttribute(Qt::WA_WindowPropagation);
-    QAction* copy = menu->addAction(Name(ui::kMenuCopy));
-    copy->setObjectName(Name(ui::kMenuCopy));
+    QMenu* menu = NewMenu(ui::kMenu, bar);
+    AddMenuEntry(menu, ui::kMenuCopy);
     bar->addMenu(menu);
     const int height = bar->sizeHint().height();
     bar->setGeometry(0, 0, kWindowWidth, height);
@@ -48,27 +36,11 @@ int BuildMenuBar(QWidget* window) {
 
 ReportList* BuildList(QWidget* area) {
     auto* list = Place(new ReportList(area), ui::kArticles, 0, 24, 320, 610);
-    struct Column {
-        const char* heading;
-        int width;
-    };
-    static constexpr Column kColumns[] = {{"序", 30}, {"标题", 180}, {"时间", 90}, {"地址", 0}};
-    list->setColumnCount(static_cast<int>(std::size(kColumns)));
-    QStringList headings;
-    for (const Column& column : kColumns) headings << QString::fromUtf8(column.heading);
-    list->setHorizontalHeaderLabels(headings);
-    for (int i = 0; i < static_cast<int>(std::size(kColumns)); ++i) {
-        list->setColumnWidth(i, kColumns[i].width);
-    }
+    SetUpReportList(list, {{"序", 30}, {"标题", 180}, {"时间", 90}, {"地址", 0}});
     // The link column holds each result's address for the program, not for the eye: hidden,
     // and fixed so that no drag of a heading's edge can open it.
-    QHeaderView* header = list->horizontalHeader();
-    header->setSectionResizeMode(ui::kLinkColumn, QHeaderView::Fixed);
+    list->horizontalHeader()->setSectionResizeMode(ui::kLinkColumn, QHeaderView::Fixed);
     list->setColumnHidden(ui::kLinkColumn, true);
-    const int lineHeight = list->fontMetrics().height();
-    list->verticalHeader()->setDefaultSectionSize(lineHeight + 4);
-    list->verticalHeader()->setMinimumSectionSize(lineHeight);
-    header->setFixedHeight(lineHeight + 8);
     return list;
 }
 

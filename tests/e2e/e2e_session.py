@@ -4,15 +4,12 @@ shows from screenshots of the display (rows, cell colours, tree item positions).
 
 Everything talks to 127.0.0.1 only and is stopped by the session that started it."""
 
-import http.server
 import os
-import select
-import socket
 import subprocess
-import threading
 import time
 
 import x11_close
+from loopback_server import LoopbackServer, client_leaves, send_answer
 
 # HotListWindow's layout, in pixels relative to the window (the window has no frame under a
 # bare Xvfb, so these are relative to the window's client area).
@@ -22,7 +19,7 @@ COLUMN_WIDTHS = [40, 120, 25, 70, 40]
 AUTO_REFRESH_BOX = (0 + 7 + 10, 399 + 6 + 10)  # 选择框1 inside 外形框1, on its box
 
 
-class BoardServer:
+class BoardServer(LoopbackServer):
     """Serves /buzz?b=<n>. answers maps a board number to a dict: body (bytes), status
     (default 200), delay (seconds to hold the answer back; the client closing the connection
     meanwhile is recorded as a cancel), hang (never answer; same record)."""
@@ -31,57 +28,24 @@ class BoardServer:
         self.answers = {}
         self.requests = []  # (request line, [(name, value), ...]) in arrival order
         self.cancelled = []  # board numbers whose client went away before the answer
-        self.lock = threading.Lock()
-        self.changed = threading.Condition(self.lock)
-        server = self
+        super().__init__()
 
-        class Handler(http.server.BaseHTTPRequestHandler):
-            protocol_version = "HTTP/1.1"
-
-            def log_message(self, *args):
-                pass
-
-            def do_GET(self):
-                board = self.path.partition("?b=")[2]
-                with server.lock:
-                    server.requests.append((self.requestline, list(self.headers.items())))
-                    server.changed.notify_all()
-                    answer = dict(server.answers.get(board, {"status": 404, "body": b""}))
-                wait = 40.0 if answer.get("hang") else answer.get("delay", 0)
-                if wait and server._client_leaves(self.connection, wait):
-                    with server.lock:
-                        server.cancelled.append(board)
-                        server.changed.notify_all()
-                    return
-                body = answer.get("body", b"")
-                status = answer.get("status", 200)
-                self.send_response(status)
-                self.send_header("Content-Type", "text/html")
-                self.send_header("Content-Length", str(len(body)))
-                self.end_headers()
-                self.wfile.write(body)
-
-        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
-        self.httpd.daemon_threads = True
-        self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
-        self.thread.start()
-
-    @staticmethod
-    def _client_leaves(connection, seconds):
-        deadline = time.monotonic() + seconds
-        while time.monotonic() < deadline:
-            readable, _, _ = select.select([connection], [], [], 0.05)
-            if readable:
-                try:
-                    if connection.recv(1, socket.MSG_PEEK) == b"":
-                        return True
-                except OSError:
-                    return True
-        return False
-
-    @property
-    def base(self):
-        return "http://127.0.0.1:%d" % self.httpd.server_address[1]
+    def answer_get(self, handler):
+        board = handler.path.partition("?b=")[2]
+        with self.lock:
+            self.requests.append((handler.requestline, list(handler.headers.items())))
+            self.changed.notify_all()
+            answer = dict(self.answers.get(board, {"status": 404, "body": b""}))
+        wait = 40.0 if answer.get("hang") else answer.get("delay", 0)
+        if wait:
+            deadline = time.monotonic() + wait
+            if client_leaves(handler.connection, lambda: time.monotonic() >= deadline):
+                with self.lock:
+                    self.cancelled.append(board)
+                    self.changed.notify_all()
+                return
+        send_answer(handler, answer.get("status", 200), [("Content-Type", "text/html")],
+                    answer.get("body", b""))
 
     def serve(self, board, **answer):
         with self.lock:
@@ -89,22 +53,11 @@ class BoardServer:
 
     def wait_for(self, predicate, timeout):
         """Waits until predicate(server) holds; returns whether it did."""
-        deadline = time.monotonic() + timeout
-        with self.lock:
-            while not predicate(self):
-                remaining = deadline - time.monotonic()
-                if remaining <= 0:
-                    return False
-                self.changed.wait(remaining)
-            return True
+        return self.wait_until(lambda: predicate(self), timeout)
 
     def request_count(self):
         with self.lock:
             return len(self.requests)
-
-    def stop(self):
-        self.httpd.shutdown()
-        self.httpd.server_close()
 
 
 class Screenshot:

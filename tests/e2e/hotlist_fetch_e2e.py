@@ -13,6 +13,8 @@ import unittest
 import board_pages
 import e2e_session
 from e2e_session import expected_cells
+from loopback_server import DEFAULT_HEADER_LINES, without_host
+from program_end import assert_ended_promptly, close_and_confirm
 
 BINARY = None
 
@@ -31,14 +33,6 @@ SLOW_BOARD = [dict(rank=str(i + 1), word="slow%d" % i, new=True, trend="rise")
               for i in range(9)]
 FAST_BOARD = [dict(rank=str(i + 1), word="fast%d" % i, new=False, trend=t)
               for i, t in enumerate(["fall", "fair", "fall"])]
-
-DEFAULT_HEADER_LINES = [
-    ("User-Agent", "Mozilla/5.0 (compatible; MSIE 9.0; Windows NT 6.1; WOW64; Trident/5.0)"),
-    ("Accept", "text/html, application/xhtml+xml, */*"),
-    ("Accept-Encoding", "gbk, GB2312"),
-    ("Accept-Language", "zh-cn"),
-    ("Cache-Control", "no-cache"),
-]
 
 
 def cells_of(rows):
@@ -88,7 +82,7 @@ class BoardDoubleClick(unittest.TestCase):
         self.double_click(ITEM_REALTIME, 1)
         line, headers = self.server.requests[-1]
         self.assertEqual(line, "GET /buzz?b=1 HTTP/1.1")
-        self.assertEqual([h for h in headers if h[0].lower() != "host"], DEFAULT_HEADER_LINES)
+        self.assertEqual(without_host(headers), DEFAULT_HEADER_LINES)
         self.assertEqual(len(headers), len(DEFAULT_HEADER_LINES) + 1)
 
         rows = self.assertShows(GBK_BOARD)
@@ -120,18 +114,7 @@ class BoardDoubleClick(unittest.TestCase):
 
     def test_4_close_during_a_hanging_fetch_ends_promptly(self):
         self.double_click(ITEM_ENTERTAINMENT, 344)
-        self.app.request_close()
-        box = self.app.find_window("^温馨提示$")
-        self.app.xdotool("windowfocus", "--sync", box)
-        self.app.xdotool("key", "Return")
-        answered = time.monotonic()
-        status = self.app.wait_ended(20)
-        ended = time.monotonic() - answered
-        self.assertIsNotNone(status, "qelvora did not end")
-        print("qelvora ended %.2f s after the close was confirmed" % ended, file=sys.stderr)
-        self.assertLess(ended, 5.0)
-        self.assertEqual(status, 0, self.app.stderr())
-        self.assertNotIn("did not stop", self.app.stderr())
+        assert_ended_promptly(self, self.app, close_and_confirm(self.app))
         self.assertTrue(self.server.wait_for(lambda s: "344" in s.cancelled, 5))
 
 

@@ -13,9 +13,10 @@ import sys
 import unittest
 
 import speedread_services as services_module
-from speedread_services import DEFAULT_HEADER_LINES, probe_header_lines, result_line
-from speedread_session import (BOARD, CYAN, MAGENTA, PAGE_FILE_NAME, SpeedReadSession,
-                               hot_word_board)
+from loopback_server import DEFAULT_HEADER_LINES
+from speedread_services import probe_header_lines, result_line
+from speedread_session import (BOARD, CYAN, MAGENTA, PAGE_FILE_NAME, hot_word_board,
+                               open_session)
 
 BINARY = None
 
@@ -61,18 +62,11 @@ class HotWordSpeedRead(unittest.TestCase):
         cls.services.serve_article(1, services_module.article_page(FIRST_TITLE, cls.first_body))
         cls.services.serve_article(3, services_module.article_page(SECOND_TITLE, cls.second_body,
                                                                    charset="gbk"))
-        cls.services.serve_file("/picture.png", "image/png",
-                                services_module.png(160, 120, MAGENTA))
-        cls.services.serve_file("/picture-cyan.png", "image/png",
-                                services_module.png(160, 120, CYAN))
+        cls.services.serve_picture("/picture.png", MAGENTA)
+        cls.services.serve_picture("/picture-cyan.png", CYAN)
         cls.services.serve_file("/script.js", "text/javascript",
                                 b'new Image().src="/from-script";')
-        try:
-            cls.session = SpeedReadSession(BINARY, cls.services)
-        except BaseException:
-            cls.services.stop()
-            raise
-        cls.session.find_speed_read_window()
+        cls.session = open_session(BINARY, cls.services)
         cls.session.show_board(len(HOT_WORDS))
         cls.first_request = cls.services.count()
         cls.session.speed_read(0)

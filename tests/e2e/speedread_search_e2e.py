@@ -11,8 +11,9 @@ import time
 import unittest
 
 import speedread_services as services_module
-from speedread_services import DEFAULT_HEADER_LINES, result_line
-from speedread_session import CYAN, MAGENTA, SpeedReadSession
+from loopback_server import DEFAULT_HEADER_LINES
+from speedread_services import result_line
+from speedread_session import CYAN, MAGENTA, open_session
 
 BINARY = None
 
@@ -42,14 +43,9 @@ class KeywordSearch(unittest.TestCase):
             s.serve_article(number, services_module.article_page(
                 "文章%d" % number, '<p class="bjh-p">正文第%d篇。</p><img src="%s%s">'
                 % (number, s.base, picture)))
-        s.serve_file("/magenta.png", "image/png", services_module.png(160, 120, MAGENTA))
-        s.serve_file("/cyan.png", "image/png", services_module.png(160, 120, CYAN))
-        try:
-            cls.session = SpeedReadSession(BINARY, s)
-        except BaseException:
-            s.stop()
-            raise
-        cls.session.find_speed_read_window()
+        s.serve_picture("/magenta.png", MAGENTA)
+        s.serve_picture("/cyan.png", CYAN)
+        cls.session = open_session(BINARY, s)
         cls.session.set_article_count(COUNT)
         cls.shown = {}
 

@@ -8,25 +8,16 @@ Also here: the pages themselves, written from the markup the program's patterns 
 a PNG of one colour, and the page file the program must write for an article, built from
 the description of that file (never from what the program wrote)."""
 
-import http.server
-import select
-import socket
 import struct
 import threading
-import time
 import urllib.parse
 import zlib
+
+from loopback_server import LoopbackServer, client_leaves, send_answer, without_host
 
 SITE_RESTRICTION = "site:baijiahao.baidu.com "
 ARTICLE_END = "本文由百家号作者"
 
-DEFAULT_HEADER_LINES = [
-    ("User-Agent", "Mozilla/5.0 (compatible; MSIE 9.0; Windows NT 6.1; WOW64; Trident/5.0)"),
-    ("Accept", "text/html, application/xhtml+xml, */*"),
-    ("Accept-Encoding", "gbk, GB2312"),
-    ("Accept-Language", "zh-cn"),
-    ("Cache-Control", "no-cache"),
-]
 PROBE_USER_AGENT = "Mozilla/4.0 (compatible; MSIE 9.0; Windows NT 6.1)"
 
 
@@ -47,7 +38,7 @@ class Request:
         self.query = parts.query
 
     def headers_without_host(self):
-        return [h for h in self.headers if h[0].lower() != "host"]
+        return without_host(self.headers)
 
     def search_fields(self):
         """The decoded query of a search request."""
@@ -65,7 +56,7 @@ class Request:
         return "Request(%r)" % self.line
 
 
-class SpeedReadServices:
+class SpeedReadServices(LoopbackServer):
     def __init__(self):
         self.boards = {}  # board number (str) -> page bytes
         self.searches = {}  # searched word (after the site restriction) -> answer dict
@@ -73,48 +64,26 @@ class SpeedReadServices:
         self.files = {}  # path -> (content type, bytes)
         self.requests = []
         self.cancelled = []  # targets whose client went away while they hung
-        self.lock = threading.Lock()
-        self.changed = threading.Condition(self.lock)
-        self.stopping = threading.Event()
-        services = self
+        super().__init__()
 
-        class Handler(http.server.BaseHTTPRequestHandler):
-            protocol_version = "HTTP/1.1"
-
-            def log_message(self, *args):
-                pass
-
-            def do_GET(self):
-                request = Request(self.requestline, list(self.headers.items()))
-                with services.lock:
-                    services.requests.append(request)
-                    services.changed.notify_all()
-                status, headers, body, release = services._answer(request)
-                if release is not None:
-                    if services._client_leaves(self.connection, release):
-                        with services.lock:
-                            services.cancelled.append(request.target)
-                            services.changed.notify_all()
-                        self.close_connection = True
-                        return
-                    if services.stopping.is_set():
-                        self.close_connection = True
-                        return
-                self.send_response(status)
-                for name, value in headers:
-                    self.send_header(name, value)
-                self.send_header("Content-Length", str(len(body)))
-                self.end_headers()
-                self.wfile.write(body)
-
-        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
-        self.httpd.daemon_threads = True
-        self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
-        self.thread.start()
-
-    @property
-    def base(self):
-        return "http://127.0.0.1:%d" % self.httpd.server_address[1]
+    def answer_get(self, handler):
+        request = Request(handler.requestline, list(handler.headers.items()))
+        with self.lock:
+            self.requests.append(request)
+            self.changed.notify_all()
+        status, headers, body, release = self._answer(request)
+        if release is not None:
+            if client_leaves(handler.connection,
+                             lambda: self.stopping.is_set() or release.is_set()):
+                with self.lock:
+                    self.cancelled.append(request.target)
+                    self.changed.notify_all()
+                handler.close_connection = True
+                return
+            if self.stopping.is_set():
+                handler.close_connection = True
+                return
+        send_answer(handler, status, headers, body)
 
     def link(self, number):
         return "%s/link?n=%s" % (self.base, number)
@@ -147,6 +116,10 @@ class SpeedReadServices:
         with self.lock:
             self.files[path] = (content_type, body)
 
+    def serve_picture(self, path, rgb):
+        """A 160x120 PNG of one colour: large enough to find in a screenshot of the browser."""
+        self.serve_file(path, "image/png", png(160, 120, rgb))
+
     def _answer(self, request):
         """(status, header lines, body, release) for a request; release: None to answer
         at once, else an event to wait for."""
@@ -172,31 +145,11 @@ class SpeedReadServices:
                 return 200, [("Content-Type", content_type)], body, None
         return 404, html, b"", None
 
-    def _client_leaves(self, connection, release):
-        """Holds an answer back until release is set: True as soon as the client closes
-        the connection meanwhile, False when released or when the services stop."""
-        while not self.stopping.is_set() and not release.is_set():
-            readable, _, _ = select.select([connection], [], [], 0.05)
-            if readable:
-                try:
-                    if connection.recv(1, socket.MSG_PEEK) == b"":
-                        return True
-                except OSError:
-                    return True
-        return False
-
     # --- What was asked ---
 
     def wait_for(self, predicate, timeout):
         """Waits until predicate(list of requests) holds; returns whether it did."""
-        deadline = time.monotonic() + timeout
-        with self.lock:
-            while not predicate(self.requests):
-                remaining = deadline - time.monotonic()
-                if remaining <= 0:
-                    return False
-                self.changed.wait(remaining)
-            return True
+        return self.wait_until(lambda: predicate(self.requests), timeout)
 
     def wait_for_request(self, path, timeout, since=0, query=None):
         """The first request for path (and query, if given) among those from index since
@@ -218,11 +171,6 @@ class SpeedReadServices:
     def since(self, index):
         with self.lock:
             return list(self.requests[index:])
-
-    def stop(self):
-        self.stopping.set()
-        self.httpd.shutdown()
-        self.httpd.server_close()
 
 
 # --- Pages ---

@@ -258,16 +258,18 @@ class SpeedReadSession:
             time.sleep(0.1)
         return self.page_files()
 
-    # --- End ---
 
-    def close_program(self):
-        """Closes HotListWindow and confirms "是否关闭此程序？" with Enter; returns the time the
-        answer was given."""
-        self.app.request_close()
-        box = self.app.find_window("^温馨提示$")
-        self.app.xdotool("windowfocus", "--sync", box)
-        self.app.xdotool("key", "Return")
-        return time.monotonic()
+
+def open_session(binary, services):
+    """A SpeedReadSession with SpeedReadWindow found on the display; the services are stopped
+    when the program does not come up, since no tearDownClass follows a failed setUpClass."""
+    try:
+        session = SpeedReadSession(binary, services)
+    except BaseException:
+        services.stop()
+        raise
+    session.find_speed_read_window()
+    return session
 
 
 def window_geometry(app, window):

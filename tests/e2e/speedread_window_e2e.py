@@ -14,8 +14,9 @@ import unittest
 
 import speedread_services as services_module
 import x11_close
+from program_end import assert_ended_promptly, close_and_confirm
 from speedread_services import result_line
-from speedread_session import BOARD, CYAN, MAGENTA, SpeedReadSession, hot_word_board
+from speedread_session import BOARD, CYAN, MAGENTA, hot_word_board, open_session
 
 BINARY = None
 
@@ -42,14 +43,9 @@ class SpeedReadWindowPlace(unittest.TestCase):
         for number, picture in ((1, "/magenta.png"), (4, "/cyan.png")):
             s.serve_article(number, services_module.article_page(
                 "文章%d" % number, '<p class="bjh-p">正文。</p><img src="%s%s">' % (s.base, picture)))
-        s.serve_file("/magenta.png", "image/png", services_module.png(160, 120, MAGENTA))
-        s.serve_file("/cyan.png", "image/png", services_module.png(160, 120, CYAN))
-        try:
-            cls.session = SpeedReadSession(BINARY, s)
-        except BaseException:
-            s.stop()
-            raise
-        cls.session.find_speed_read_window()
+        s.serve_picture("/magenta.png", MAGENTA)
+        s.serve_picture("/cyan.png", CYAN)
+        cls.session = open_session(BINARY, s)
 
     @classmethod
     def tearDownClass(cls):
@@ -117,14 +113,7 @@ class SpeedReadWindowPlace(unittest.TestCase):
         self.assertIsNotNone(search, "no search for the hanging word")
         self.assertEqual(search.search_fields()["wd"], ["site:baijiahao.baidu.com " + HOT_WORDS[2]])
 
-        answered = session.close_program()
-        status = session.app.wait_ended(20)
-        ended = time.monotonic() - answered
-        self.assertIsNotNone(status, "qelvora did not end")
-        print("qelvora ended %.2f s after the close was confirmed" % ended, file=sys.stderr)
-        self.assertLess(ended, 5.0)
-        self.assertEqual(status, 0, session.app.stderr())
-        self.assertNotIn("did not stop", session.app.stderr())
+        assert_ended_promptly(self, session.app, close_and_confirm(session.app))
         self.assertTrue(self.services.wait_for(lambda r: search.target in self.services.cancelled,
                                                5), "the hanging search was not cancelled")
         # Every page file the program wrote is gone.

@@ -27,6 +27,7 @@
 #include <thread>
 
 #include "app/hot_list_controls.h"
+#include "loaded_window_fixture.h"
 #include "qt/report_list.h"
 #include "qt/window_layouts.h"
 #include "widget_test_support.h"
@@ -45,7 +46,7 @@ public:
     bool Handle(const Event& event) override {
         std::lock_guard lock(mutex_);
         const bool shown = toolkit_.Visible(ui::kWindowRef);
-        events_.push_back(Name(event.kind) + " " + event.source.control +
+        events_.push_back(EventKindName(event.kind) + " " + event.source.control +
                           (shown ? "" : " (hidden)"));
         return event.kind != EventKind::CloseRequest || allowClose_;
     }
@@ -61,55 +62,19 @@ public:
     void AllowClose(bool allow) { allowClose_ = allow; }
 
 private:
-    static std::string Name(EventKind kind) {
-        switch (kind) {
-            case EventKind::Created:
-                return "Created";
-            case EventKind::Moved:
-                return "Moved";
-            case EventKind::CloseRequest:
-                return "CloseRequest";
-            case EventKind::TimerTick:
-                return "TimerTick";
-            case EventKind::Click:
-                return "Click";
-            case EventKind::DoubleClick:
-                return "DoubleClick";
-            case EventKind::RightClick:
-                return "RightClick";
-            case EventKind::MenuChosen:
-                return "MenuChosen";
-            case EventKind::FocusLost:
-                return "FocusLost";
-        }
-        return "?";
-    }
-
     Toolkit& toolkit_;
     std::mutex mutex_;
     std::vector<std::string> events_;
     bool allowClose_ = true;
 };
 
-class QtToolkitTest : public ::testing::Test {
+class QtToolkitTest : public LoadedWindowTest {
 protected:
     void SetUp() override {
-        qt::RegisterWindowLayouts(toolkit_);
-        toolkit_.BindHandler(ui::kWindow, &handler_);
-        toolkit_.LoadWindow(ui::kWindow);
-        window_ = toolkit_.Window(ui::kWindow);
-        ASSERT_NE(window_, nullptr);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window_));
+        ASSERT_NO_FATAL_FAILURE(LoadShownWindow(ui::kWindow, handler_));
         // The offscreen platform frames a window as it shows it, which one more Moved reports.
         ASSERT_TRUE(ProcessEventsUntil([&] { return handler_.Events().size() == 3; },
                                        std::chrono::seconds(5)));
-    }
-
-    void TearDown() override { toolkit_.Shutdown(); }
-
-    template <typename Widget>
-    Widget* Control(const ControlRef& control) {
-        return FindControl<Widget>(window_, control.control);
     }
 
     // Runs routine on a worker while the window thread keeps processing events.
@@ -124,9 +89,7 @@ protected:
         ASSERT_TRUE(finished);
     }
 
-    QtToolkit toolkit_;
     RecordingHandler handler_{toolkit_};
-    QWidget* window_ = nullptr;
 };
 
 TEST_F(QtToolkitTest, LoadRaisesCreatedThenMovedBeforeShowing) {

@@ -19,10 +19,10 @@
 #include <string>
 #include <vector>
 
+#include "loaded_window_fixture.h"
 #include "qt/browser_area.h"
 #include "qt/qt_toolkit.h"
 #include "qt/report_list.h"
-#include "qt/window_layouts.h"
 #include "speedread/speed_read_controls.h"
 #include "widget_test_support.h"
 
@@ -45,13 +45,9 @@ public:
             event.kind == EventKind::FocusLost) {
             return true;
         }
-        static const char* const kNames[] = {"Created",    "Moved",      "CloseRequest",
-                                             "TimerTick",  "Click",      "DoubleClick",
-                                             "RightClick", "MenuChosen", "FocusLost"};
         {
             std::lock_guard lock(mutex_);
-            events_.push_back(std::string(kNames[static_cast<int>(event.kind)]) + " " +
-                              event.source.control);
+            events_.push_back(EventKindName(event.kind) + " " + event.source.control);
         }
         if (event.kind != EventKind::CloseRequest) return true;
         toolkit_.SetVisible(ui::kWindowRef, false);
@@ -69,26 +65,14 @@ private:
     std::vector<std::string> events_;
 };
 
-class SpeedReadWindowTest : public ::testing::Test {
+class SpeedReadWindowTest : public LoadedWindowTest {
 protected:
     void SetUp() override {
-        qt::RegisterWindowLayouts(toolkit_);
-        toolkit_.BindHandler(ui::kWindow, &handler_);
-        toolkit_.LoadWindow(ui::kWindow);
-        window_ = toolkit_.Window(ui::kWindow);
-        ASSERT_NE(window_, nullptr);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window_));
+        ASSERT_NO_FATAL_FAILURE(LoadShownWindow(ui::kWindow, handler_));
         browser_ = Control<BrowserArea>(ui::kBrowser);
         ASSERT_NE(browser_, nullptr);
         list_ = Control<ReportList>(ui::kArticles);
         ASSERT_NE(list_, nullptr);
-    }
-
-    void TearDown() override { toolkit_.Shutdown(); }
-
-    template <typename Widget>
-    Widget* Control(const ControlRef& control) {
-        return FindControl<Widget>(window_, control.control);
     }
 
     QMenu* Menu() { return window_->findChild<QMenu*>(QString::fromStdString(ui::kMenu)); }
@@ -101,9 +85,7 @@ protected:
         QTest::mouseRelease(window_->windowHandle(), Qt::RightButton, {}, inWindow);
     }
 
-    QtToolkit toolkit_;
     RecordingHandler handler_{toolkit_};
-    QWidget* window_ = nullptr;
     BrowserArea* browser_ = nullptr;
     ReportList* list_ = nullptr;
 };

@@ -13,6 +13,30 @@ Text Local(const char* utf8) { return codepage::Utf8ToLocal(utf8); }
 
 std::string Utf8(const Text& local) { return codepage::LocalToUtf8(local); }
 
+std::string EventKindName(EventKind kind) {
+    switch (kind) {
+        case EventKind::Created:
+            return "Created";
+        case EventKind::Moved:
+            return "Moved";
+        case EventKind::CloseRequest:
+            return "CloseRequest";
+        case EventKind::TimerTick:
+            return "TimerTick";
+        case EventKind::Click:
+            return "Click";
+        case EventKind::DoubleClick:
+            return "DoubleClick";
+        case EventKind::RightClick:
+            return "RightClick";
+        case EventKind::MenuChosen:
+            return "MenuChosen";
+        case EventKind::FocusLost:
+            return "FocusLost";
+    }
+    return "?";
+}
+
 bool ProcessEventsUntil(const std::function<bool()>& done, std::chrono::milliseconds deadline) {
     const auto end = std::chrono::steady_clock::now() + deadline;
     while (!done()) {

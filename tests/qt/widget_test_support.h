@@ -1,7 +1,7 @@
 #pragma once
-// Helpers for the widget tests: text conversions, control lookup, waiting while the window
-// thread keeps processing events, pixel counts of grabbed images, and a catcher for the
-// addresses the program opens.
+// Helpers for the widget tests: text conversions, control lookup, event names, waiting while
+// the window thread keeps processing events, pixel counts of grabbed images, and a catcher for
+// the addresses the program opens.
 
 #include <QImage>
 #include <QObject>
@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/text.h"
+#include "platform/toolkit.h"
 
 namespace qelvora::testing {
 
@@ -25,6 +26,9 @@ template <typename Widget>
 Widget* FindControl(QWidget* window, const std::string& name) {
     return window->findChild<Widget*>(QString::fromStdString(name));
 }
+
+// The enumerator's name, as the tests record the events that reach a handler.
+std::string EventKindName(EventKind kind);
 
 // Processes events until done() holds or the deadline passes; returns done().
 bool ProcessEventsUntil(const std::function<bool()>& done,
