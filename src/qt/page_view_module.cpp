@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QOpenGLContext>
 #include <QUrl>
+#include <QWebEngineHistory>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
@@ -45,6 +46,8 @@ public:
         settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
         // Nothing shows a page's icon: fetching it would be a request for nothing.
         settings->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
+        // Pictures are fetched again for each article rather than kept for the whole run.
+        profile_->setHttpCacheType(QWebEngineProfile::NoCache);
         page_ = new QWebEnginePage(profile_, this);
         setPage(page_);
         // The window shows its own menu instead of the engine's.
@@ -60,6 +63,8 @@ public:
     QWidget* Widget() override { return this; }
 
     void Show(const QUrl& address) override {
+        // There is no going back: pages shown before are not kept for it.
+        page_->history()->clear();
         // For a page without a declared charset the engine guesses one from the content and
         // uses the default only when unsure: it reads a Chinese page as GBK (losing every
         // character GBK lacks) and a mostly Latin one as a Cyrillic code page. Given as

@@ -1,0 +1,423 @@
+// From a hot-word double-click to the article painted in SpeedReadWindow's browser, in the
+// real windows (QtToolkit, the program's layouts and handlers, the page view module), against
+// the bare work on the same pages from the same loopback server: the search fetched and cut,
+// the result link probed, the article fetched and cut, and the page file written. Also one
+// page load of the view by itself, and the resident memory of the program (and of the web
+// engine's processes) after the first article and after every article shown.
+//
+// Needs a display the web engine can paint on (under Xvfb: xvfb-run -a). "Painted" is the
+// first paint of the view's rendering widget after the page has finished loading.
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QPointer>
+#include <QTimer>
+#include <QWebEngineView>
+#include <QWidget>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <utility>
+
+#include "app/hot_list_controls.h"
+#include "app/program.h"
+#include "http/http_request.h"
+#include "http/raw_http_request.h"
+#include "qt/browser_area.h"
+#include "qt/web_engine_start.h"
+#include "qt/qt_toolkit.h"
+#include "qt/window_layouts.h"
+#include "speedread/article_extraction.h"
+#include "speedread/article_page.h"
+#include "speedread/article_results.h"
+#include "speedread/article_search.h"
+#include "speedread/speed_read_controls.h"
+#include "support/loopback_server.h"
+
+namespace qelvora {
+namespace {
+
+using testing::LoopbackServer;
+
+constexpr int kResults = 10;
+
+// A 1×1 GIF, drawn 320×200 by the page.
+const std::string kPicture(
+    "GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\x00\xff\x00\x00\x00!\xf9\x04\x01\x00\x00\x00\x00,"
+    "\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02D\x01\x00;",
+    43);
+
+std::string SearchPage(const std::string& base) {
+    std::string page = "<html><head><meta charset=\"utf-8\"></head><body>\n";
+    for (int n = 1; n <= kResults; ++n) {
+        page += "<div class=\"c-abstract\"><span class=\" newTimeFactor_before_abs m\">2026年12月" +
+                std::to_string(n) + "日&nbsp;-&nbsp;</span>关于热点的摘要</div>"
+                "<div data-click='{\"title\":\"热点文章" + std::to_string(n) + "\",\"url\":\"" +
+                base + "/link?n=" + std::to_string(n) + "\"}'></div>\n";
+    }
+    return page + "</body></html>\n";
+}
+
+// An article of about 12 KB: a title, twenty paragraphs and a picture. Each one served is
+// numbered, so that every page shown differs from the one before.
+std::string ArticlePage(const std::string& base, int number) {
+    std::string body;
+    for (int p = 0; p < 20; ++p) {
+        body += "<p class=\"bjh-p\">第" + std::to_string(p + 1) +
+                "段：今年的热点新闻层出不穷，记者走访了多个城市，听取了市民的意见和建议，"
+                "整理成这篇报道，供读者参考。</p>";
+        if (p == 2) {
+            body += "<div class=\"img-container\"><img class=\"large\" width=\"320\" height=\"200\" "
+                    "src=\"" + base + "/picture.gif\"></div>";
+        }
+    }
+    return "<html><head><meta charset=\"utf-8\"></head><body>\n"
+           "<div class=\"article-title\"><h2>热点新闻的深度报道 " + std::to_string(number) +
+           "</h2></div>\n"
+           "<div class=\"article-content\">" + body + "本文由百家号作者原创</div>\n</body></html>\n";
+}
+
+LoopbackServer& Services() {
+    static std::atomic<int> served{0};
+    static LoopbackServer server([](const testing::ReceivedRequest& request,
+                                    testing::LoopbackConnection& reply) {
+        const std::string base = "http://127.0.0.1:" + std::to_string(Services().Port());
+        const std::string& target = request.target;
+        if (target.rfind("/s?", 0) == 0) {
+            reply.Send(LoopbackServer::Response(200, "OK", {"Content-Type: text/html"},
+                                                SearchPage(base)));
+        } else if (target.rfind("/link?n=", 0) == 0) {
+            reply.Send(LoopbackServer::Response(
+                302, "Found", {"Location: " + base + "/article/" + target.substr(8)}, ""));
+        } else if (target.rfind("/article/", 0) == 0) {
+            reply.Send(LoopbackServer::Response(200, "OK", {"Content-Type: text/html"},
+                                                ArticlePage(base, ++served)));
+        } else if (target == "/picture.gif") {
+            reply.Send(LoopbackServer::Response(200, "OK", {"Content-Type: image/gif"}, kPicture));
+        } else {
+            reply.Send(LoopbackServer::Response(404, "Not Found", {}, ""));
+        }
+    });
+    return server;
+}
+
+long ResidentKib(const std::string& statusPath) {
+    std::ifstream status(statusPath);
+    std::string key;
+    while (status >> key) {
+        if (key == "VmRSS:") {
+            long kib = 0;
+            status >> kib;
+            return kib;
+        }
+    }
+    return 0;
+}
+
+// The web engine's own processes: the program's children, and theirs.
+long ChildrenResidentKib(pid_t pid) {
+    long total = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task")) {
+        std::ifstream children(task.path() / "children");
+        pid_t child;
+        while (children >> child) {
+            total += ResidentKib("/proc/" + std::to_string(child) + "/status") +
+                     ChildrenResidentKib(child);
+        }
+    }
+    return total;
+}
+
+// Sleeps until the window thread has something to do. A timer wakes it at least every 50 ms,
+// so that the time-outs of the waits below are seen; it must not spin, or it would take a
+// core from the workers and the web engine.
+void WaitForEvents() {
+    static QTimer* heartbeat = [] {
+        auto* timer = new QTimer();
+        timer->start(50);
+        return timer;
+    }();
+    (void)heartbeat;
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+// Lets the window thread finish what the last page left it (the engine composites on it) for
+// a moment, so that each measured double-click starts from a quiet window.
+void Settle() {
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 150) WaitForEvents();
+}
+
+// Notes when the view has painted a page that finished loading: the first paint of its
+// rendering widget after loadFinished.
+class PageWatcher : public QObject {
+public:
+    bool painted = false;
+
+    void Watch(QWebEngineView* view) {
+        if (view == view_) return;
+        view_ = view;
+        QObject::connect(view, &QWebEngineView::loadFinished, this, [this](bool ok) {
+            if (!ok) return;
+            QWidget* renderer = view_->focusProxy() != nullptr ? view_->focusProxy() : view_.data();
+            renderer->installEventFilter(this);
+            waitingForPaint_ = true;
+        });
+    }
+    void Reset() {
+        painted = false;
+        waitingForPaint_ = false;
+    }
+    // Until painted, or false after the time-out.
+    bool WaitUntilPainted(int milliseconds = 20000) {
+        QElapsedTimer waited;
+        waited.start();
+        while (!painted) {
+            if (waited.elapsed() > milliseconds) return false;
+            WaitForEvents();
+        }
+        QCoreApplication::processEvents();  // the rest of that paint
+        return true;
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint && waitingForPaint_) {
+            waitingForPaint_ = false;
+            painted = true;
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWebEngineView> view_;
+    bool waitingForPaint_ = false;
+};
+
+// The program with a hot word selected in HotListWindow, ready for the speed-read action.
+class RunningProgram {
+public:
+    RunningProgram() {
+        qt::RegisterWindowLayouts(toolkit_);
+        toolkit_.SetMainWindow(hotlist_ui::kWindow);
+        program_ = std::make_unique<Program>(toolkit_);
+        program_->Start();
+        QCoreApplication::processEvents();
+        const int row = toolkit_.InsertRow(hotlist_ui::kList);
+        toolkit_.SetCellText(hotlist_ui::kList, row, 1, "hot");
+        toolkit_.SetCurrentIndex(hotlist_ui::kList, row);
+        area_ = toolkit_.Window(speedread_ui::kWindow)
+                    ->findChild<qt::BrowserArea*>(QString::fromUtf8(speedread_ui::kBrowser.control));
+        // The module is built beside the program, not beside this benchmark.
+        if (area_ != nullptr) area_->SetModulePaths({QString::fromUtf8(PAGE_VIEW_MODULE)});
+    }
+    ~RunningProgram() {
+        toolkit_.Shutdown();
+        program_->End();
+    }
+
+    // The double-click on the hot word (组合框1 is on "直接阅读"), then until the article is
+    // painted. False when it was not painted in time.
+    bool SpeedRead() {
+        watcher_.Reset();
+        const std::string before = toolkit_.Address(speedread_ui::kBrowser);
+        const auto start = std::chrono::steady_clock::now();
+        program_->Window().Handle(Event{EventKind::DoubleClick, hotlist_ui::kList});
+        // Until the program points the browser at the new page file.
+        QElapsedTimer waited;
+        waited.start();
+        while (toolkit_.Address(speedread_ui::kBrowser) == before) {
+            if (waited.elapsed() > 20000) return false;
+            WaitForEvents();
+        }
+        toAddress += std::chrono::steady_clock::now() - start;
+        previous_ = before;
+        shown_ = toolkit_.Address(speedread_ui::kBrowser);
+        return WaitForView() && watcher_.WaitUntilPainted();
+    }
+    // Spent from the double-click until the browser was given the page file, in all.
+    std::chrono::steady_clock::duration toAddress{};
+    // The page the browser shows now, shown again by itself.
+    // Each time the other of the last two pages, so that every one shown differs from the
+    // one before.
+    bool ShowAgain() {
+        watcher_.Reset();
+        std::swap(shown_, previous_);
+        toolkit_.SetAddress(speedread_ui::kBrowser, shown_);
+        return watcher_.WaitUntilPainted();
+    }
+    bool HasBrowser() const { return area_ != nullptr; }
+
+private:
+    bool WaitForView() {
+        QElapsedTimer waited;
+        waited.start();
+        while (!area_->HasView()) {
+            if (waited.elapsed() > 20000) return false;
+            WaitForEvents();
+        }
+        watcher_.Watch(area_->findChild<QWebEngineView*>());
+        return true;
+    }
+
+    qt::QtToolkit toolkit_;
+    std::unique_ptr<Program> program_;
+    qt::BrowserArea* area_ = nullptr;
+    PageWatcher watcher_;
+    std::string shown_;
+    std::string previous_;
+};
+
+RunningProgram& Program() {
+    static RunningProgram program;
+    return program;
+}
+
+void BM_HotWordToArticlePainted(benchmark::State& state) {
+    RunningProgram& program = Program();
+    if (!program.HasBrowser()) {
+        state.SkipWithError("no browser area");
+        return;
+    }
+    // The first article also makes the view and starts the web engine: measured on its own.
+    static double coldMs = -1;
+    static long firstKib = 0;
+    static long firstEngineKib = 0;
+    if (coldMs < 0) {
+        const auto start = std::chrono::steady_clock::now();
+        if (!program.SpeedRead()) {
+            state.SkipWithError("the first article was not painted");
+            return;
+        }
+        coldMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                     .count();
+        firstKib = ResidentKib("/proc/self/status");
+        firstEngineKib = ChildrenResidentKib(getpid());
+    }
+    program.toAddress = {};
+    // The level after so many articles in all, the first one included.
+    std::map<std::int64_t, long> levels{{1, firstKib}};
+    std::int64_t shown = 1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Settle();
+        state.ResumeTiming();
+        if (!program.SpeedRead()) {
+            state.SkipWithError("an article was not painted");
+            break;
+        }
+        if (++shown % 50 == 0 || shown == 10) levels[shown] = ResidentKib("/proc/self/status");
+    }
+    state.counters["to_address_ms"] = benchmark::Counter(
+        std::chrono::duration<double, std::milli>(program.toAddress).count(),
+        benchmark::Counter::kAvgIterations);
+    state.counters["cold_first_ms"] = coldMs;
+    for (const auto& [articles, kib] : levels) {
+        state.counters["rss_after_" + std::to_string(articles) + "_KiB"] = static_cast<double>(kib);
+    }
+    state.counters["engine_rss_after_first_KiB"] = static_cast<double>(firstEngineKib);
+    state.counters["engine_rss_now_KiB"] = static_cast<double>(ChildrenResidentKib(getpid()));
+}
+
+void BM_ViewShowsAWrittenPage(benchmark::State& state) {
+    RunningProgram& program = Program();
+    for (auto _ : state) {
+        if (!program.ShowAgain()) {
+            state.SkipWithError("the page was not painted");
+            break;
+        }
+    }
+}
+
+// The bare work once: false when something was missing.
+bool BareSearchToPageFile(const std::string& address, const std::string& path) {
+    const ArticleResults results = CutArticleResults(HttpRequest(address));
+    if (results.rows.empty()) return false;
+    const Text article = HttpRequest(ProbeRedirectLocation(results.rows[0].link));
+    const Text page = ArticlePageText(ExtractArticleTitle(article, 1, 1).text,
+                                      ExtractArticleContent(article, 1, 1).text);
+    const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
+    const bool written =
+        file >= 0 && ::write(file, page.data(), page.size()) == static_cast<ssize_t>(page.size());
+    if (file >= 0) ::close(file);
+    ::unlink(path.c_str());
+    return written;
+}
+
+// The same, with the search and the article view each on a thread of its own, as the program
+// runs them.
+void BM_BareSearchToPageFileOnNewThreads(benchmark::State& state) {
+    const std::string address = ArticleSearchAddress(Services().Url(""), "hot", "50");
+    const std::string folder = std::filesystem::temp_directory_path().string() + "/";
+    int n = 0;
+    for (auto _ : state) {
+        bool ok = false;
+        std::thread([&] { ok = BareSearchToPageFile(address, PageFilePath(folder, getpid(), n++, 1)); })
+            .join();
+        if (!ok) {
+            state.SkipWithError("no page file");
+            break;
+        }
+    }
+}
+
+void BM_BareSearchToPageFile(benchmark::State& state) {
+    const std::string address = ArticleSearchAddress(Services().Url(""), "hot", "50");
+    const std::string folder = std::filesystem::temp_directory_path().string() + "/";
+    int n = 0;
+    for (auto _ : state) {
+        const ArticleResults results = CutArticleResults(HttpRequest(address));
+        if (results.rows.empty()) {
+            state.SkipWithError("no results");
+            break;
+        }
+        const Text article = HttpRequest(ProbeRedirectLocation(results.rows[0].link));
+        const Text page = ArticlePageText(ExtractArticleTitle(article, 1, 1).text,
+                                          ExtractArticleContent(article, 1, 1).text);
+        const std::string path = PageFilePath(folder, getpid(), n++, 0);
+        const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
+        if (file < 0 || ::write(file, page.data(), page.size()) != static_cast<ssize_t>(page.size())) {
+            state.SkipWithError("the page file could not be written");
+        }
+        if (file >= 0) ::close(file);
+        ::unlink(path.c_str());
+    }
+}
+
+// In this order: the view shows again the page the speed-reads left in it.
+BENCHMARK(BM_BareSearchToPageFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BareSearchToPageFileOnNewThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_HotWordToArticlePainted)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200);
+BENCHMARK(BM_ViewShowsAWrittenPage)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(30);
+
+}  // namespace
+}  // namespace qelvora
+
+int main(int argc, char** argv) {
+    if (std::getenv("DISPLAY") == nullptr) {
+        std::fputs("article_view_bench needs a display the web engine can paint on: run it "
+                   "under xvfb-run -a\n", stderr);
+        return 2;
+    }
+    // Before the first use of the search base, which is read once.
+    setenv("QELVORA_SEARCH_BASE", qelvora::Services().Url("").c_str(), 1);
+    qelvora::qt::PrepareForPageView();
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
