@@ -136,7 +136,8 @@ Text HttpRequest(const Text& Url, const HttpOptions& options) {
     if (options.ResponseCookies != nullptr) *options.ResponseCookies = cookies;
     if (options.RedirectLocation != nullptr && location) *options.RedirectLocation = *location;
     if (options.ResponseBytes != nullptr) *options.ResponseBytes = exchange.Body();
-    return DecodeResponseText(std::move(exchange.Body()));
+    const Text headerCharset = CharsetParameter(HeaderFieldValue(lines, "Content-Type").value_or(""));
+    return DecodeResponseText(std::move(exchange.Body()), headerCharset);
 }
 
 }  // namespace qelvora

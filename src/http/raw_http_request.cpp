@@ -167,7 +167,8 @@ Text ProbeRedirectLocation(const Text& address, std::stop_token stop) {
     options.NoRedirect = true;
     options.Stop = std::move(stop);
     RawHttpRequest(address, options);
-    return text::TextBetween(headers, "Location: ", "\r\n");
+    // Any letter case, as HTTP has it: a server writing "location:" still names the target.
+    return HeaderFieldValue(text::Split(headers, "\r\n"), "Location").value_or(Text{});
 }
 
 }  // namespace qelvora

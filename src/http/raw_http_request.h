@@ -44,8 +44,8 @@ Bytes RawHttpRequest(const Text& Url, const RawHttpOptions& options = {});
 // else "Mozilla/4.0 (compatible; MSIE 9.0; Windows NT 6.1)".
 Text RawUserAgent(const Text& ExtraHeaders);
 
-// The "Location: " value (exact letter case) of the address's response, redirects not
-// followed; empty text when there is none.
+// The Location value (field name in any letter case) of the address's response, redirects
+// not followed; empty text when there is none.
 Text ProbeRedirectLocation(const Text& address, std::stop_token stop = {});
 
 }  // namespace qelvora

@@ -27,11 +27,15 @@ bool IsUtf8Name(const Text& charset) {
 
 }  // namespace
 
-Text DecodeResponseText(const Bytes& body) { return DecodeResponseText(Bytes(body)); }
+Text DecodeResponseText(const Bytes& body, std::string_view headerCharset) {
+    return DecodeResponseText(Bytes(body), headerCharset);
+}
 
-Text DecodeResponseText(Bytes&& body) {
+Text DecodeResponseText(Bytes&& body, std::string_view headerCharset) {
     Text charset =
         DeclaredCharset(text::UpToNul(std::string_view(body).substr(0, kCharsetSearchBytes)));
+    // The page's own word comes first; the head's is for pages that say nothing.
+    if (charset.empty()) charset = headerCharset;
     if (!charset.empty() && charset != "gbk" && charset != "gb2312") {
         std::string_view source = body;
         // A text stream reading UTF-8 drops the byte-order mark rather than hand it on as a

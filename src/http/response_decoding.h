@@ -2,6 +2,8 @@
 // Turning a response body into local text, and local text into the UTF-16LE form spoken at
 // the transport boundary and back.
 
+#include <string_view>
+
 #include "platform/text.h"
 
 namespace qelvora {
@@ -9,10 +11,12 @@ namespace qelvora {
 // The body as local text. When a "<meta ... charset=NAME" declaration stands within the
 // first 1024 bytes and NAME is neither "gbk" nor "gb2312" (exact letter case), the whole
 // body is converted from NAME; a NAME the converter does not know leaves the body as it came.
-// Without conversion the text ends at the first NUL byte.
-Text DecodeResponseText(const Bytes& body);
+// A page that declares no charset there is converted from headerCharset, the charset its
+// response's Content-Type names, under the same rules. Without conversion the text ends at
+// the first NUL byte.
+Text DecodeResponseText(const Bytes& body, std::string_view headerCharset = {});
 // The same, taking over the body's storage where no conversion or cut is needed.
-Text DecodeResponseText(Bytes&& body);
+Text DecodeResponseText(Bytes&& body, std::string_view headerCharset = {});
 
 // UTF-16LE code units of the text, followed by one zero unit unless WithoutTerminator;
 // nothing at all for empty text.

@@ -381,6 +381,21 @@ TEST(HttpRequestTest, Utf8PageBecomesLocalText) {
     EXPECT_EQ(bytes, page);  // the bytes stay as received
 }
 
+TEST(HttpRequestTest, APageNamingItsCharsetOnlyInTheHeadIsConverted) {
+    const std::string page = "<html><body>实时热点</body></html>";
+    // The hop before says another charset: only the final response's head counts.
+    LoopbackServer server([&](const ReceivedRequest& request, LoopbackConnection& reply) {
+        if (request.target == "/hop") {
+            reply.Send(LoopbackServer::Response(
+                302, "Found", {"Location: /page", "Content-Type: text/html; charset=big5"}, ""));
+        } else {
+            reply.Send(LoopbackServer::Response(
+                200, "OK", {"Content-Type: text/html; charset=UTF-8"}, page));
+        }
+    });
+    EXPECT_EQ(HttpRequest(server.Url("/hop")), codepage::Utf8ToLocal(page));
+}
+
 TEST(HttpRequestTest, CompressedBodyIsTakenAsReceived) {
     const std::string compressed("\x1f\x8b\x08\x00\x00\x00\x00\x00", 8);
     LoopbackServer server(

@@ -143,7 +143,11 @@ TEST(ProbeRedirectLocationTest, ReadsTheLocationWithoutGoingThere) {
     const Case cases[] = {
         {"302", LoopbackServer::Response(302, "Found", {"Location: /target"}, "moved"), "/target"},
         {"200", LoopbackServer::Response(200, "OK", {}, "page"), ""},
-        {"lower-case name", LoopbackServer::Response(302, "Found", {"location: /t"}, ""), ""},
+        // The field name in any letter case and without a blank after the colon, as HTTP
+        // allows; only a line of that very name counts.
+        {"lower-case name", LoopbackServer::Response(302, "Found", {"location: /t"}, ""), "/t"},
+        {"no blank", LoopbackServer::Response(302, "Found", {"LOCATION:/n"}, ""), "/n"},
+        {"other name", LoopbackServer::Response(302, "Found", {"X-Location: /x"}, ""), ""},
         {"head beyond 5000 bytes",
          LoopbackServer::Response(302, "Found",
                                   {"X-Padding: " + std::string(8000, 'p'), "Location: /far"}, ""),

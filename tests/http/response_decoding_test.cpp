@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "http/response_headers.h"
 #include "platform/codepage.h"
@@ -49,6 +50,53 @@ TEST(ResponseDecodingTest, ConvertsWhatTheMetaTagDeclares) {
     for (const Case& c : cases) {
         EXPECT_EQ(DecodeResponseText(c.body), c.text) << c.name;
     }
+}
+
+TEST(ResponseDecodingTest, APageThatDeclaresNothingIsReadInTheCharsetOfItsHead) {
+    const std::string gbkWords = Utf8ToLocal(kWords);
+    struct Case {
+        const char* name;
+        Bytes body;
+        const char* headerCharset;
+        Text text;
+    };
+    const Case cases[] = {
+        {"utf-8 named only in the head", Page(""), "utf-8", Utf8ToLocal(Page(""))},
+        {"UTF-8 in capitals", Page(""), "UTF-8", Utf8ToLocal(Page(""))},
+        {"the page's own declaration comes first", "<meta charset=gb2312>" + gbkWords, "utf-8",
+         "<meta charset=gb2312>" + gbkWords},
+        {"gbk in the head is taken as it is", gbkWords, "gbk", gbkWords},
+        {"unknown name: raw bytes", Page(""), "no-such-set", Page("")},
+        {"a name that would ask the converter for more: raw bytes", Page(""), "utf-8//IGNORE",
+         Page("")},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(DecodeResponseText(c.body, c.headerCharset), c.text) << c.name;
+    }
+}
+
+TEST(ResponseHeadersTest, FieldValuesAndTheCharsetParameter) {
+    const std::vector<Text> lines = {"HTTP/1.1 302 Found", "content-TYPE:\ttext/html; Charset=\"UTF-8\" ",
+                                     "X-Location: /x", "location:/t ", "Location: /second"};
+    EXPECT_EQ(HeaderFieldValue(lines, "Location"), "/t");
+    EXPECT_EQ(HeaderFieldValue(lines, "Content-Type"), "text/html; Charset=\"UTF-8\"");
+    EXPECT_EQ(HeaderFieldValue(lines, "HTTP/1.1 302 Found"), std::nullopt);
+    EXPECT_EQ(HeaderFieldValue(lines, "Set-Cookie"), std::nullopt);
+
+    struct Case {
+        const char* contentType;
+        const char* charset;
+    };
+    const Case cases[] = {
+        {"text/html; charset=utf-8", "utf-8"},
+        {"text/html;charset=\"GBK\"", "GBK"},
+        {"text/html; q=1; CHARSET=big5 ; x=y", "big5"},
+        {"text/html", ""},
+        {"text/html; charset=", ""},
+        {"charset=utf-8", ""},  // a media type, not a parameter
+        {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(CharsetParameter(c.contentType), c.charset) << c.contentType;
 }
 
 TEST(ResponseDecodingTest, OnlyTheFirst1024BytesAreSearched) {
