@@ -3,6 +3,11 @@
 // fetch and parse of the same page from the same loopback server: HttpRequest, ParseHotWords
 // and MarkTrends into a toolkit that only keeps cells. Runs on the platform Qt is given
 // (QT_QPA_PLATFORM, offscreen when there is no display).
+//
+// The same for a board that falls back (今日热点: its page gives no hot word, its counterpart
+// /board?tab=realtime gives 50 entries), against the two bare fetches and parses:
+// HttpRequest and ParseHotWords of the board page, HttpRequest, ParseTodayBoard and
+// FillTodayBoard of today's page.
 
 #include <benchmark/benchmark.h>
 
@@ -17,13 +22,17 @@
 
 #include "app/hot_list_controls.h"
 #include "app/program.h"
+#include "hotlist/board_selection.h"
 #include "hotlist/fetch_guard.h"
+#include "hotlist/fill_today_board.h"
 #include "hotlist/mark_trends.h"
 #include "hotlist/parse_hot_words.h"
+#include "hotlist/today_board.h"
 #include "http/http_request.h"
 #include "listcolour/cell_colour_registry.h"
 #include "qt/qt_toolkit.h"
 #include "qt/window_layouts.h"
+#include "fifty_entry_today_board.h"
 #include "fifty_row_board.h"
 #include "recording_toolkit.h"
 #include "support/board_page.h"
@@ -33,6 +42,31 @@ namespace qelvora {
 namespace {
 
 using testing::LoopbackServer;
+
+// 树型框1 items: 实时热点 (board 1, whose page lists 50 hot words) and 今日热点 (board 341,
+// whose page lists none, so that its counterpart is fetched).
+constexpr int kBoardWithRows = 2;
+constexpr int kBoardThatFallsBack = 3;
+constexpr int kFallingBackBoardNumber = 341;
+
+// The board service the program is pointed at: the 50-row page for board 1, a page without
+// hot words for every other board, and today's 50-entry page for every tab.
+LoopbackServer& BoardService() {
+    static LoopbackServer server([](const testing::ReceivedRequest& request,
+                                    testing::LoopbackConnection& reply) {
+        if (request.target.starts_with("/board?tab=")) {
+            reply.Send(LoopbackServer::Response(
+                200, "OK", {"Content-Type: text/html; charset=utf-8"}, FiftyEntryTodayPageBytes()));
+        } else if (request.target == "/buzz?b=1") {
+            reply.Send(
+                LoopbackServer::Response(200, "OK", {"Content-Type: text/html"}, FiftyRowPage()));
+        } else {
+            reply.Send(LoopbackServer::Response(200, "OK", {"Content-Type: text/html"},
+                                                testing::BoardPage({})));
+        }
+    });
+    return server;
+}
 
 // Notes the first paint of the list's area once it holds the whole board; the paint itself
 // is done when the event returns to the loop.
@@ -58,7 +92,7 @@ private:
     QTableWidget* list_;
 };
 
-void BM_DoubleClickToPaintedRows(benchmark::State& state) {
+void DoubleClickToPaintedRows(benchmark::State& state, int treeItem) {
     qt::QtToolkit toolkit;
     qt::RegisterWindowLayouts(toolkit);
     toolkit.SetMainWindow(hotlist_ui::kWindow);
@@ -71,7 +105,7 @@ void BM_DoubleClickToPaintedRows(benchmark::State& state) {
         return;
     }
     PaintWatcher watcher(list);
-    toolkit.SetCurrentIndex(hotlist_ui::kTree, 2);  // 实时热点
+    toolkit.SetCurrentIndex(hotlist_ui::kTree, treeItem);
     QCoreApplication::processEvents();
 
     int paints = 0;
@@ -114,8 +148,36 @@ void BM_BareFetchAndParse(benchmark::State& state) {
     }
 }
 
+void BM_DoubleClickToPaintedRows(benchmark::State& state) {
+    DoubleClickToPaintedRows(state, kBoardWithRows);
+}
+
+void BM_BareFetchesAndParses_Fallback(benchmark::State& state) {
+    bench::RecordingToolkit ui;
+    CellColourRegistry colours(ui);
+    auto fetches = std::make_shared<FetchSequence>();
+    FetchSequence::Ticket ticket = fetches->Begin();
+    FetchGuard guard(ui, colours, fetches, ticket.generation, ticket.stop.get_token());
+    const std::string base = BoardService().Url("");
+    const Text boardUrl = BoardSelection::BoardUrl(base, kFallingBackBoardNumber);
+    const Text todayUrl = BoardSelection::TodayBoardUrl(base, "realtime");
+    for (auto _ : state) {
+        ui.DeleteAllRows(hotlist_ui::kList);
+        if (ParseHotWords(HttpRequest(boardUrl), guard) != 0) state.SkipWithError("old rows");
+        const auto entries = ParseTodayBoard(HttpRequest(todayUrl));
+        if (entries) FillTodayBoard(*entries, guard);
+        if (ui.RowCount(hotlist_ui::kList) != 50) state.SkipWithError("no rows");
+    }
+}
+
+void BM_DoubleClickToPaintedRows_Fallback(benchmark::State& state) {
+    DoubleClickToPaintedRows(state, kBoardThatFallsBack);
+}
+
 BENCHMARK(BM_BareFetchAndParse)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_DoubleClickToPaintedRows)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_BareFetchesAndParses_Fallback)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_DoubleClickToPaintedRows_Fallback)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
 }  // namespace qelvora
@@ -125,7 +187,7 @@ int main(int argc, char** argv) {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     }
     // Before the first use of the board base, which is read once.
-    setenv("QELVORA_BOARD_BASE", qelvora::FiftyRowBoardServer().Url("").c_str(), 1);
+    setenv("QELVORA_BOARD_BASE", qelvora::BoardService().Url("").c_str(), 1);
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -5,6 +5,7 @@
 #include "app/hot_list_controls.h"
 #include "hotlist/fetch_guard.h"
 #include "hotlist/hot_list_worker.h"
+#include "hotlist/today_board_tabs.h"
 #include "platform/codepage.h"
 
 namespace qelvora {
@@ -16,6 +17,22 @@ BoardSelection::~BoardSelection() { fetches_->CancelAll(); }
 
 Text BoardSelection::BoardUrl(const std::string& boardBase, int boardNumber) {
     return boardBase + "/buzz?b=" + std::to_string(boardNumber);
+}
+
+Text BoardSelection::TodayBoardUrl(const std::string& boardBase, std::string_view tab) {
+    return boardBase + "/board?tab=" + std::string(tab);
+}
+
+Text BoardSelection::GroupText(int item) {
+    // The tree holds the root and the groups without a board number and every board with
+    // one, each board under its group: the nearest earlier item without a number is the
+    // board's group.
+    for (int i = item - 1; i >= 0; --i) {
+        if (ui_.TreeItemValue(hotlist_ui::kTree, i) == 0) {
+            return ui_.TreeItemText(hotlist_ui::kTree, i);
+        }
+    }
+    return {};
 }
 
 void BoardSelection::SelectBoard() {
@@ -40,17 +57,25 @@ void BoardSelection::StartFetch(const Text& captionPrefix) {
     ui_.SetTextColour(hotlist_ui::kList, kBlack);
     ui_.SetPlaceholderText(hotlist_ui::kList, {});
     currentBoardUrl_ = BoardUrl(boardBase_, board);
-    ui_.SetText(hotlist_ui::kWindowRef, captionPrefix + ui_.TreeItemText(hotlist_ui::kTree, item));
+    const Text boardText = ui_.TreeItemText(hotlist_ui::kTree, item);
+    ui_.SetText(hotlist_ui::kWindowRef, captionPrefix + boardText);
+
+    BoardAddresses addresses{.page = currentBoardUrl_, .today = std::nullopt};
+    if (const auto tab = TodayBoardTab(codepage::LocalToUtf8(GroupText(item)),
+                                       codepage::LocalToUtf8(boardText))) {
+        addresses.today = TodayBoardUrl(boardBase_, *tab);
+    }
 
     // Everything the worker needs is taken by value now: the next selection may replace
     // CurrentBoardUrl before this worker reads it.
-    ui_.StartThread([url = currentBoardUrl_, ticket = std::move(ticket), fetches = fetches_,
-                     &ui = ui_, &colours = colours_](std::stop_token threadStop) {
+    ui_.StartThread([addresses = std::move(addresses), ticket = std::move(ticket),
+                     fetches = fetches_, &ui = ui_,
+                     &colours = colours_](std::stop_token threadStop) {
         std::stop_source fetchStop = ticket.stop;
         // Program end stops the thread; superseding stops the fetch; either ends the transfer.
         std::stop_callback endWithThread(threadStop, [&fetchStop] { fetchStop.request_stop(); });
         FetchGuard list(ui, colours, fetches, ticket.generation, fetchStop.get_token());
-        HotListWorker(url, list);
+        HotListWorker(addresses, list);
     });
 }
 

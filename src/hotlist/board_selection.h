@@ -2,10 +2,12 @@
 // Board selection and timer refresh: the two routines of HotListWindow that start the fetch
 // of a board page. Both run on the window thread; each empties the hot-word list, points
 // CurrentBoardUrl at the board of the tree's current item, sets the caption and starts a
-// HotListWorker, which supersedes any fetch still in flight.
+// HotListWorker, which supersedes any fetch still in flight. The worker is also given the
+// board's page on today's service, for a board that has one (TodayBoardTab).
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/fetch_sequence.h"
 #include "listcolour/cell_colour_registry.h"
@@ -34,9 +36,13 @@ public:
     const Text& CurrentBoardUrl() const { return currentBoardUrl_; }
     // The address of a board: board base, path "/buzz", key "b" in plain decimal.
     static Text BoardUrl(const std::string& boardBase, int boardNumber);
+    // The address of a board on today's service: board base, path "/board", key "tab".
+    static Text TodayBoardUrl(const std::string& boardBase, std::string_view tab);
 
 private:
     void StartFetch(const Text& captionPrefix);
+    // The text of the group a board item of the tree stands in; empty when there is none.
+    Text GroupText(int item);
 
     Toolkit& ui_;
     CellColourRegistry& colours_;

@@ -1,9 +1,14 @@
 #include "hotlist/hot_list_worker.h"
 
+#include <utility>
+
 #include "app/hot_list_controls.h"
+#include "hotlist/fill_today_board.h"
 #include "hotlist/mark_trends.h"
 #include "hotlist/parse_hot_words.h"
+#include "hotlist/today_board.h"
 #include "http/http_request.h"
+#include "platform/codepage.h"
 
 namespace qelvora {
 namespace {
@@ -15,27 +20,65 @@ bool IsSuccessStatus(const Text& statusText) {
     return code >= 200 && code <= 299;
 }
 
+struct Fetched {
+    Text page;
+    Text status;
+};
+
+Fetched Fetch(const Text& url, const FetchGuard& list) {
+    Fetched fetched;
+    HttpOptions options;
+    options.StatusText = &fetched.status;
+    options.Stop = list.StopToken();
+    fetched.page = HttpRequest(url, options);
+    return fetched;
+}
+
+// Held writes run later, at Flush: the line is kept by value.
+void SayWhy(Text line, FetchGuard& list) {
+    list.Run([line = std::move(line)](Toolkit& ui, CellColourRegistry&) {
+        ui.SetPlaceholderText(hotlist_ui::kList, line);
+    });
+}
+
+// The second path: the board's page on today's service.
+void FillFromToday(const Text& url, FetchGuard& list) {
+    static const Text kNoHotWords = codepage::Utf8ToLocal("没有找到热点词");
+    const Fetched today = Fetch(url, list);
+    if (list.Cancelled()) return;
+    // Read as it came, like the board page: an error page that lists entries shows them.
+    const auto entries = ParseTodayBoard(today.page);
+    if (!IsSuccessStatus(today.status)) {
+        SayWhy(today.status, list);
+    } else if (!entries || entries->empty()) {
+        SayWhy(kNoHotWords, list);
+    }
+    if (entries) FillTodayBoard(*entries, list);
+}
+
 }  // namespace
 
-void HotListWorker(const Text& url, FetchGuard& list) {
-    Text status;
-    HttpOptions options;
-    options.StatusText = &status;
-    options.Stop = list.StopToken();
-    const Text page = HttpRequest(url, options);
+void HotListWorker(const BoardAddresses& board, FetchGuard& list) {
+    static const Text kStopped = codepage::Utf8ToLocal("此榜单已停止更新");
+    const Fetched fetched = Fetch(board.page, list);
     if (list.Cancelled()) return;
 
-    // Both passes reach the window together, so the list is painted once, complete.
+    // Every pass reaches the window together, so the list is painted once, complete.
     list.HoldWrites();
-    // A failure is named in the list's empty area, so that it does not pass for an empty
-    // board; the page is still read as it came (a cut-off body keeps the rows it holds).
-    if (!IsSuccessStatus(status)) {
-        list.Run([&status](Toolkit& ui, CellColourRegistry&) {
-            ui.SetPlaceholderText(hotlist_ui::kList, status);
-        });
+    const int rows = ParseHotWords(fetched.page, list);
+    if (rows == 0 && board.today) {
+        // Nothing was written yet: the counterpart's page alone decides what the list shows.
+        FillFromToday(*board.today, list);
+    } else {
+        // A failure is named in the list's empty area, so that it does not pass for an empty
+        // board; the page is still read as it came (a cut-off body keeps the rows it holds).
+        if (!IsSuccessStatus(fetched.status)) {
+            SayWhy(fetched.status, list);
+        } else if (rows == 0) {
+            SayWhy(kStopped, list);
+        }
+        MarkTrends(fetched.page, list);
     }
-    ParseHotWords(page, list);
-    MarkTrends(page, list);
     list.Flush();
 }
 

@@ -20,9 +20,10 @@ AUTO_REFRESH_BOX = (0 + 7 + 10, 399 + 6 + 10)  # 选择框1 inside 外形框1, o
 
 
 class BoardServer(LoopbackServer):
-    """Serves /buzz?b=<n>. answers maps a board number to a dict: body (bytes), status
-    (default 200), delay (seconds to hold the answer back; the client closing the connection
-    meanwhile is recorded as a cancel), hang (never answer; same record)."""
+    """Serves /buzz?b=<n>, and any other target it is given. answers maps a board number (or
+    a whole target, such as "/board?tab=realtime") to a dict: body (bytes), status (default
+    200), delay (seconds to hold the answer back; the client closing the connection meanwhile
+    is recorded as a cancel), hang (never answer; same record)."""
 
     def __init__(self):
         self.answers = {}
@@ -31,7 +32,8 @@ class BoardServer(LoopbackServer):
         super().__init__()
 
     def answer_get(self, handler):
-        board = handler.path.partition("?b=")[2]
+        board = handler.path.partition("?b=")[2] if handler.path.startswith("/buzz?") \
+            else handler.path
         with self.lock:
             self.requests.append((handler.requestline, list(handler.headers.items())))
             self.changed.notify_all()

@@ -2,18 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <future>
-#include <map>
-#include <mutex>
 #include <string>
 #include <vector>
 
-#include "hot_list_fixture.h"
-#include "support/board_page.h"
-#include "support/loopback_server.h"
+#include "board_server_fixture.h"
 
 namespace qelvora::testing {
 namespace {
@@ -21,84 +15,6 @@ namespace {
 using namespace std::chrono_literals;
 using hotlist_ui::kList;
 using hotlist_ui::kTree;
-
-constexpr int kRootItem = 0;
-constexpr int kGroupItem = 1;     // 热点
-constexpr int kBoard1Item = 2;    // 实时热点 = 1
-constexpr int kBoard341Item = 3;  // 今日热点 = 341
-
-std::string Page(std::vector<std::string> words) {
-    std::vector<HotWordFixture> hotWords;
-    for (size_t i = 0; i < words.size(); ++i) {
-        HotWordFixture hotWord;
-        hotWord.rank = std::to_string(i + 1);
-        hotWord.word = words[i];
-        hotWord.trend = "rise";
-        hotWord.searchIndex = std::to_string(100 * (i + 1));
-        hotWords.push_back(hotWord);
-    }
-    return BoardPage(hotWords);
-}
-
-class BoardSelectionTest : public HotListTest {
-protected:
-    struct Answer {
-        int status = 200;
-        std::string reason = "OK";
-        std::string body;
-        bool hang = false;
-    };
-
-    void SetUp() override {
-        ui_.AddTreeItem(kTree, Local("Qelvora单"), 0);
-        ui_.AddTreeItem(kTree, Local("热点"), 0);
-        ui_.AddTreeItem(kTree, Local("实时热点"), 1);
-        ui_.AddTreeItem(kTree, Local("今日热点"), 341);
-        ui_.SetCurrentIndex(kTree, kBoard1Item);
-        ui_.ClearLog();
-    }
-
-    void Serve(const std::string& target, Answer answer) {
-        std::lock_guard lock(mutex_);
-        answers_[target] = std::move(answer);
-    }
-
-    void Answer_(const ReceivedRequest& request, LoopbackConnection& reply) {
-        Answer answer;
-        {
-            std::lock_guard lock(mutex_);
-            auto it = answers_.find(request.target);
-            answer = it != answers_.end() ? it->second : Answer{404, "Not Found", ""};
-        }
-        if (answer.hang) {
-            reply.Hang();
-            hangEnded_ = true;
-            return;
-        }
-        reply.Send(LoopbackServer::Response(answer.status, answer.reason,
-                                            {"Content-Type: text/html"}, answer.body));
-    }
-
-    std::vector<std::string> RequestTargets() const {
-        std::vector<std::string> targets;
-        for (const auto& request : server_.Requests()) targets.push_back(request.target);
-        return targets;
-    }
-    std::vector<Text> Words() const {
-        std::vector<Text> words;
-        for (const auto& row : ListRows()) words.push_back(row[1]);
-        return words;
-    }
-    Text Caption() { return ui_.GetText(hotlist_ui::kWindowRef); }
-
-    std::mutex mutex_;
-    std::map<std::string, Answer> answers_;
-    std::atomic<bool> hangEnded_{false};
-    LoopbackServer server_{[this](const ReceivedRequest& request, LoopbackConnection& reply) {
-        Answer_(request, reply);
-    }};
-    BoardSelection selection_{ui_, colours_, server_.Url("")};
-};
 
 TEST_F(BoardSelectionTest, DoubleClickFetchesTheBoardPageAndFillsTheList) {
     Serve("/buzz?b=1", {.body = Page({"alpha", "beta"})});
@@ -169,7 +85,9 @@ TEST_F(BoardSelectionTest, RootOrGroupChangesNothing) {
     }
 }
 
+// On a board without a counterpart, so that the board page's own answer is what shows.
 TEST_F(BoardSelectionTest, FailedFetchShowsItsStatusInTheEmptyList) {
+    ui_.SetCurrentIndex(kTree, kBoard344Item);
     ui_.SetStatusText(hotlist_ui::kStatusBar, "earlier status");
     struct Case {
         int status;
@@ -181,7 +99,8 @@ TEST_F(BoardSelectionTest, FailedFetchShowsItsStatusInTheEmptyList) {
                            {500, "Internal Server Error", "500 Internal Server Error"},
                            {301, "Moved Permanently", "301 Moved Permanently"}}) {
         SCOPED_TRACE(c.shown);
-        Serve("/buzz?b=1", {.status = c.status, .reason = c.reason, .body = "<html>error</html>"});
+        Serve("/buzz?b=344",
+              {.status = c.status, .reason = c.reason, .body = "<html>error</html>"});
         selection_.SelectBoard();
         EXPECT_TRUE(ListRows().empty());
         EXPECT_EQ(ui_.PlaceholderText(kList), c.shown);
@@ -190,17 +109,18 @@ TEST_F(BoardSelectionTest, FailedFetchShowsItsStatusInTheEmptyList) {
 
     // An error page is still read as it came: what it lists is shown, and the failure stays
     // named behind the rows.
-    Serve("/buzz?b=1", {.status = 500, .reason = "Internal Server Error", .body = Page({"w"})});
+    Serve("/buzz?b=344", {.status = 500, .reason = "Internal Server Error", .body = Page({"w"})});
     selection_.SelectBoard();
     ASSERT_EQ(ListRows().size(), 1u);
     EXPECT_EQ(ListRows()[0][1], "w");
     EXPECT_EQ(ui_.PlaceholderText(kList), "500 Internal Server Error");
 
-    // The next fetch clears the failure; a board page without hot words shows no text.
-    Serve("/buzz?b=1", {.body = Page({})});
+    // The next fetch clears the failure.
+    Serve("/buzz?b=344", {.body = Page({"v"})});
     selection_.SelectBoard();
     EXPECT_EQ(ui_.PlaceholderText(kList), "");
-    EXPECT_TRUE(ListRows().empty());
+    EXPECT_EQ(Words(), std::vector<Text>{"v"});
+    EXPECT_EQ(RequestTargets(), std::vector<std::string>(5, "/buzz?b=344"));
 }
 
 TEST_F(BoardSelectionTest, UnreachableServerShowsTheNumberedFailure) {

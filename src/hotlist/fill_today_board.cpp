@@ -1,0 +1,81 @@
+#include "hotlist/fill_today_board.h"
+
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "app/hot_list_controls.h"
+#include "hotlist/mark_trends.h"
+#include "platform/codepage.h"
+
+namespace qelvora {
+namespace {
+
+struct ShownRow {
+    Text rank;
+    Text word;
+    bool isNew;
+    Text searchIndex;
+    std::optional<TrendMark> trend;
+};
+
+// The same marks and colours as the old pages' trend words.
+std::optional<TrendMark> MarkOf(TodayTrend trend) {
+    switch (trend) {
+        case TodayTrend::Up:
+            return LookUpTrend("rise");
+        case TodayTrend::Down:
+            return LookUpTrend("fall");
+        case TodayTrend::Same:
+            return LookUpTrend("fair");
+        case TodayTrend::Unknown:
+            break;
+    }
+    return std::nullopt;
+}
+
+std::vector<ShownRow> InShownOrder(const std::vector<TodayBoardEntry>& entries) {
+    static const Text kPinnedRank = codepage::Utf8ToLocal("置顶");
+    std::vector<ShownRow> rows;
+    rows.reserve(entries.size());
+    int rank = 0;
+    for (bool pinned : {true, false}) {
+        for (const TodayBoardEntry& entry : entries) {
+            if (entry.pinned != pinned) continue;
+            rows.push_back({pinned ? kPinnedRank : std::to_string(++rank), entry.word, entry.isNew,
+                            entry.searchIndex, MarkOf(entry.trend)});
+        }
+    }
+    return rows;
+}
+
+}  // namespace
+
+void FillTodayBoard(const std::vector<TodayBoardEntry>& entries, FetchGuard& list) {
+    static const Text kNewMark = codepage::Utf8ToLocal("新");
+    static const Text kNotNewMark = "-";
+    if (entries.empty()) return;
+
+    // Ordered and converted here, on the worker; the window thread only fills cells.
+    list.Run([rows = InShownOrder(entries)](Toolkit& ui, CellColourRegistry& colours) {
+        const ControlRef& hotWords = hotlist_ui::kList;
+        const std::string& window = hotlist_ui::kWindow;
+        for (const ShownRow& row : rows) {
+            const int r = ui.InsertRow(hotWords);
+            ui.SetCellText(hotWords, r, 0, row.rank);
+            ui.SetCellText(hotWords, r, 1, row.word);
+            ui.SetCellText(hotWords, r, 2, row.isNew ? kNewMark : kNotNewMark);
+            colours.SetCellColour(window, hotWords, r, 2, row.isNew ? kRed : kBlack, 0, false);
+            ui.SetCellText(hotWords, r, 3, row.searchIndex);
+            if (row.trend) {
+                ui.SetCellText(hotWords, r, 4, row.trend->mark);
+                colours.SetCellColour(window, hotWords, r, 4, row.trend->colour, 0, false);
+            }
+            // After the first complete row, so that it shows at once and the rest together.
+            ui.SuspendRedraw(hotWords);
+        }
+        ui.ResumeRedraw(hotWords);
+    });
+}
+
+}  // namespace qelvora

@@ -1,0 +1,19 @@
+#pragma once
+// FillTodayBoard: the rows of a today's board in 超级列表框1, in the five columns and colours
+// the old board pages get from ParseHotWords and MarkTrends, so that the list looks the same
+// whichever page it came from.
+
+#include <vector>
+
+#include "hotlist/fetch_guard.h"
+#include "hotlist/today_board.h"
+
+namespace qelvora {
+
+// Appends one row per entry: the pinned entries first, ranked "置顶", the others numbered from
+// 1 in the page's order; the hot word; "新" in red or "-" in black; the search index; "▲" in
+// red for up, "▼" in green for down, "-" in black for same, and nothing (no colour either)
+// for any other change. All rows reach the window in one write, painted once.
+void FillTodayBoard(const std::vector<TodayBoardEntry>& entries, FetchGuard& list);
+
+}  // namespace qelvora

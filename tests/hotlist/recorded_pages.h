@@ -1,0 +1,27 @@
+#pragma once
+// The recorded pages of tests/data/hotlist: their bytes as a server sends them, and the local
+// text HttpRequest makes of them (converted from the charset the page declares).
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "http/response_decoding.h"
+#include "platform/text.h"
+
+namespace qelvora::testing {
+
+inline Bytes RecordedBytes(const std::string& name) {
+    const std::string path = std::string(QELVORA_TEST_DATA_DIR) + "/hotlist/" + name;
+    std::ifstream file(path, std::ios::binary);
+    EXPECT_TRUE(file.good()) << "no recorded page " << path;
+    return Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+inline Text AsReceived(const Bytes& bytes) { return DecodeResponseText(bytes); }
+
+inline Text RecordedPage(const std::string& name) { return AsReceived(RecordedBytes(name)); }
+
+}  // namespace qelvora::testing

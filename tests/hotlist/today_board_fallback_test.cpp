@@ -1,0 +1,298 @@
+// A board whose page gives no hot word falls back to its counterpart on today's service;
+// a list left without rows says why.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "board_server_fixture.h"
+#include "recorded_pages.h"
+
+namespace qelvora::testing {
+namespace {
+
+using namespace std::chrono_literals;
+using hotlist_ui::kList;
+using hotlist_ui::kTree;
+
+const std::string kRealtime = "/board?tab=realtime";
+
+std::vector<Text> FlatPageWords() {
+    std::vector<Text> words;
+    for (std::string_view word : {"坚定信心 共创未来", "全国多地迎来降温", "高铁新线路开通运营",
+                                  "𠮷野家推出秋季新品", "科学家发现新型材料", "周末出行指南"}) {
+        words.push_back(codepage::Utf8ToLocal(word));
+    }
+    return words;
+}
+
+BoardSelectionTest::Answer TodayPage(const std::string& name) {
+    return {.body = RecordedBytes(name), .contentType = "text/html; charset=utf-8"};
+}
+
+class FallbackTest : public BoardSelectionTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void Fetch() { GetParam() ? selection_.RefreshBoard() : selection_.SelectBoard(); }
+};
+
+TEST_P(FallbackTest, BoardPageWithoutHotWordsFillsTheListFromTodaysBoard) {
+    // The old address now answers with a page of today's kind, which the patterns do not
+    // read; its data must not be taken for the board's.
+    Serve("/buzz?b=1", TodayPage("today_nested.html"));
+    Serve(kRealtime, TodayPage("today_flat.html"));
+
+    Fetch();
+
+    EXPECT_EQ(RequestTargets(), (std::vector<std::string>{"/buzz?b=1", kRealtime}));
+    const auto requests = server_.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    // The same plain GET as the board page's: the address alone.
+    EXPECT_EQ(requests[1].method, "GET");
+    EXPECT_EQ(requests[1].headerLines, requests[0].headerLines);
+    EXPECT_TRUE(requests[1].body.empty());
+
+    EXPECT_EQ(Words(), FlatPageWords());
+    EXPECT_EQ(ListRows().at(0)[0], Local("置顶"));
+    EXPECT_EQ(ListRows().at(1)[4], Local("▲"));
+    EXPECT_EQ(PaintedText(1, 2), kRed);
+    EXPECT_EQ(PaintedText(2, 4), kGreen);
+    EXPECT_EQ(ui_.PlaceholderText(kList), "");
+    // The caption and CurrentBoardUrl still name the board, not today's page.
+    EXPECT_EQ(selection_.CurrentBoardUrl(), server_.Url("/buzz?b=1"));
+    EXPECT_EQ(LogCount("ResumeRedraw "), 1);
+}
+
+TEST_P(FallbackTest, BoardPageWithHotWordsIsEnough) {
+    Serve("/buzz?b=1", {.body = Page({"alpha"})});
+    Serve(kRealtime, TodayPage("today_flat.html"));
+
+    Fetch();
+
+    EXPECT_EQ(RequestTargets(), std::vector<std::string>{"/buzz?b=1"});
+    EXPECT_EQ(Words(), std::vector<Text>{"alpha"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Fetch, FallbackTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Tick" : "DoubleClick"; });
+
+// An answer of the board service: a recorded page of today's kind, or else an old board
+// page without hot words.
+struct Reply {
+    int status = 200;
+    std::string reason = "OK";
+    std::string recorded{};
+};
+
+struct WhyCase {
+    const char* name;
+    int item;
+    Reply board;
+    std::optional<Reply> today;  // nullopt: the service does not know the address (404)
+    std::string line;            // UTF-8
+    int rows = 0;
+};
+
+void PrintTo(const WhyCase& c, std::ostream* out) { *out << c.name; }
+
+class WhyLineTest : public BoardSelectionTest, public ::testing::WithParamInterface<WhyCase> {
+protected:
+    static Answer AnswerOf(const Reply& reply) {
+        if (reply.recorded.empty()) {
+            return {.status = reply.status, .reason = reply.reason, .body = Page({})};
+        }
+        Answer answer = TodayPage(reply.recorded);
+        answer.status = reply.status;
+        answer.reason = reply.reason;
+        return answer;
+    }
+};
+
+TEST_P(WhyLineTest, ListWithoutRowsSaysWhy) {
+    const WhyCase& c = GetParam();
+    ui_.SetCurrentIndex(kTree, c.item);
+    const bool hasCounterpart = c.item != kBoard344Item;
+    const std::string boardTarget = hasCounterpart ? "/buzz?b=1" : "/buzz?b=344";
+    Serve(boardTarget, AnswerOf(c.board));
+    if (c.today) Serve(kRealtime, AnswerOf(*c.today));
+
+    selection_.SelectBoard();
+
+    std::vector<std::string> targets{boardTarget};
+    if (hasCounterpart) targets.push_back(kRealtime);
+    EXPECT_EQ(RequestTargets(), targets);
+    EXPECT_EQ(ui_.PlaceholderText(kList), Local(c.line));
+    EXPECT_EQ(ListRows().size(), static_cast<size_t>(c.rows));
+}
+
+const Reply kServerError{.status = 500, .reason = "Internal Server Error"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WhyLineTest,
+    ::testing::Values(
+        WhyCase{"TodaysBoardEmpty",
+                kBoard1Item,
+                {},
+                Reply{.recorded = "today_empty.html"},
+                "没有找到热点词"},
+        WhyCase{"TodaysBoardMalformed",
+                kBoard1Item,
+                {},
+                Reply{.recorded = "malformed/truncated.html"},
+                "没有找到热点词"},
+        WhyCase{"TodaysPageWithoutData",
+                kBoard1Item,
+                {},
+                Reply{.recorded = "malformed/no_data_comment.html"},
+                "没有找到热点词"},
+        WhyCase{"TodaysBoardFailed",
+                kBoard1Item,
+                {},
+                Reply{.status = 503, .reason = "Service Unavailable"},
+                "503 Service Unavailable"},
+        // The failure named is the counterpart's: it decides what the list shows.
+        WhyCase{"BoardPageFailedTodaysBoardNotFound", kBoard1Item, kServerError, std::nullopt,
+                "404 Not Found"},
+        WhyCase{"BoardPageFailedTodaysBoardFine", kBoard1Item, kServerError,
+                Reply{.recorded = "today_flat.html"}, "", 6},
+        // An error page is read as it came, as a board page is.
+        WhyCase{
+            "TodaysErrorPageWithEntries",
+            kBoard1Item,
+            {},
+            Reply{
+                .status = 500, .reason = "Internal Server Error", .recorded = "today_nested.html"},
+            "500 Internal Server Error",
+            4},
+        WhyCase{"NoCounterpartNoHotWords", kBoard344Item, {}, std::nullopt, "此榜单已停止更新"},
+        WhyCase{"NoCounterpartTodaysKindOfPage", kBoard344Item,
+                Reply{.recorded = "today_flat.html"}, std::nullopt, "此榜单已停止更新"},
+        WhyCase{"NoCounterpartFailed",
+                kBoard344Item,
+                {.status = 502, .reason = "Bad Gateway"},
+                std::nullopt,
+                "502 Bad Gateway"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BoardSelectionTest, NextFetchClearsTheLine) {
+    ui_.SetCurrentIndex(kTree, kBoard344Item);
+    Serve("/buzz?b=344", {.body = Page({})});
+    selection_.SelectBoard();
+    ASSERT_EQ(ui_.PlaceholderText(kList), Local("此榜单已停止更新"));
+
+    // While the next fetch is under way, the line is gone already.
+    ui_.SetRunThreadsInline(false);
+    Serve("/buzz?b=344", {.hang = true});
+    selection_.SelectBoard();
+    ASSERT_TRUE(server_.WaitForRequests(2, 10s));
+    EXPECT_EQ(ui_.PlaceholderText(kList), "");
+    ui_.JoinThreads();
+    EXPECT_EQ(ui_.PlaceholderText(kList), "");
+}
+
+TEST_F(BoardSelectionTest, UnreachableTodaysBoardShowsItsNumberedFailure) {
+    // The board page answers without hot words; today's board is cut off before any answer.
+    LoopbackServer cutOff([](const ReceivedRequest& request, LoopbackConnection& reply) {
+        if (request.target == "/buzz?b=1") {
+            reply.Send(LoopbackServer::Response(200, "OK", {}, Page({})));
+        } else {
+            reply.Reset();
+        }
+    });
+    BoardSelection selection(ui_, colours_, cutOff.Url(""));
+
+    selection.SelectBoard();
+
+    ASSERT_EQ(cutOff.Requests().size(), 2u);
+    EXPECT_EQ(cutOff.Requests()[1].target, kRealtime);
+    const Text shown = ui_.PlaceholderText(kList);
+    ASSERT_GE(shown.size(), 4u);
+    EXPECT_EQ(shown.substr(0, 4), "712 ") << shown;
+    EXPECT_TRUE(ListRows().empty());
+}
+
+// A newer fetch starts while today's board is still being fetched.
+class SupersedingTodaysFetchTest : public BoardSelectionTest,
+                                   public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SupersedingTodaysFetchTest, CancelsItAndTheListHoldsOnlyTheNewerBoard) {
+    const bool secondIsTick = GetParam();
+    ui_.SetRunThreadsInline(false);
+    Serve("/buzz?b=1", {.body = Page({})});
+    Serve(kRealtime, {.hang = true});
+    Serve("/buzz?b=344", {.body = Page({"ent-1", "ent-2"})});
+
+    selection_.SelectBoard();
+    ASSERT_TRUE(server_.WaitForRequests(2, 10s));
+    ui_.SetCurrentIndex(kTree, kBoard344Item);
+    secondIsTick ? selection_.RefreshBoard() : selection_.SelectBoard();
+
+    // Today's transfer is cut off (its connection closes) long before its time-out.
+    for (int i = 0; i < 100 && !hangEnded_; ++i) std::this_thread::sleep_for(100ms);
+    EXPECT_TRUE(hangEnded_);
+    for (int i = 0; i < 100 && Words().empty(); ++i) std::this_thread::sleep_for(100ms);
+    ui_.JoinThreads();
+
+    EXPECT_EQ(RequestTargets(), (std::vector<std::string>{"/buzz?b=1", kRealtime, "/buzz?b=344"}));
+    EXPECT_EQ(Words(), (std::vector<Text>{"ent-1", "ent-2"}));
+    EXPECT_EQ(ui_.PlaceholderText(kList), "");
+    EXPECT_EQ(ui_.SuspendedControl(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(SecondFetch, SupersedingTodaysFetchTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Tick" : "DoubleClick"; });
+
+TEST_F(BoardSelectionTest, TodaysPageArrivingLateIsDropped) {
+    // Today's answer is held back until the newer fetch has filled the list; if it still
+    // reaches its worker, none of its rows and no line of it may join the list.
+    ui_.SetRunThreadsInline(false);
+    std::promise<void> newerFilled;
+    std::shared_future<void> newerFilledFuture = newerFilled.get_future().share();
+    const Bytes todaysPage = RecordedBytes("today_flat.html");
+    LoopbackServer slow([&](const ReceivedRequest& request, LoopbackConnection& reply) {
+        if (request.target == kRealtime) {
+            newerFilledFuture.wait_for(10s);
+            reply.Send(LoopbackServer::Response(
+                200, "OK", {"Content-Type: text/html; charset=utf-8"}, todaysPage));
+        } else if (request.target == "/buzz?b=1") {
+            reply.Send(LoopbackServer::Response(200, "OK", {}, Page({})));
+        } else {
+            reply.Send(LoopbackServer::Response(200, "OK", {}, Page({"fresh"})));
+        }
+    });
+    BoardSelection selection(ui_, colours_, slow.Url(""));
+
+    selection.SelectBoard();
+    ASSERT_TRUE(slow.WaitForRequests(2, 10s));
+    ui_.SetCurrentIndex(kTree, kBoard344Item);
+    selection.SelectBoard();
+    for (int i = 0; i < 100 && Words().empty(); ++i) std::this_thread::sleep_for(50ms);
+    newerFilled.set_value();
+    ui_.JoinThreads();
+
+    EXPECT_EQ(Words(), std::vector<Text>{"fresh"});
+    EXPECT_EQ(ui_.PlaceholderText(kList), "");
+}
+
+TEST_F(BoardSelectionTest, ProgramEndStopsTodaysFetchPromptly) {
+    ui_.SetRunThreadsInline(false);
+    Serve("/buzz?b=1", {.body = Page({})});
+    Serve(kRealtime, {.hang = true});
+    selection_.SelectBoard();
+    ASSERT_TRUE(server_.WaitForRequests(2, 10s));
+    ui_.ClearLog();
+
+    auto joined = std::async(std::launch::async, [this] { ui_.JoinThreads(); });
+    EXPECT_EQ(joined.wait_for(10s), std::future_status::ready);
+    joined.wait();
+
+    EXPECT_TRUE(ui_.Log().empty());
+    EXPECT_EQ(ui_.PlaceholderText(kList), "");
+}
+
+}  // namespace
+}  // namespace qelvora::testing
