@@ -1,11 +1,14 @@
 #include "speedread/article_reader.h"
 
+#include <utility>
+
 #include "http/http_request.h"
 #include "http/raw_http_request.h"
 #include "platform/codepage.h"
 #include "speedread/article_extraction.h"
 #include "speedread/article_page.h"
 #include "speedread/speed_read_controls.h"
+#include "speedread/todays_article_markup.h"
 
 namespace qelvora {
 namespace {
@@ -13,6 +16,16 @@ namespace {
 void TellIfCurrent(LatestWork& view, const Text& message, int flags) {
     // Shown from the worker: only this thread waits for the answer.
     if (!message.empty() && !view.Cancelled()) view.Ui().MessageBox(message, flags, {}, {});
+}
+
+// The pattern's cut, else today's markup; the pattern's failure stands only when today's
+// markup holds nothing either.
+template <typename TodaysCut>
+Extraction OrTodaysMarkup(Extraction byPattern, const TodaysCut& todaysCut) {
+    if (byPattern.failure.empty()) return byPattern;
+    Text todays = todaysCut();
+    if (todays.empty()) return byPattern;
+    return {std::move(todays), {}};
 }
 
 }  // namespace
@@ -29,9 +42,11 @@ void ArticleReader(const Text& link, LatestWork& view, PageFiles& files) {
     const Text article = HttpRequest(address, options);
     if (view.Cancelled()) return;
 
-    const Extraction title = ExtractArticleTitle(article, 1, 1);
+    const Extraction title = OrTodaysMarkup(ExtractArticleTitle(article, 1, 1),
+                                            [&] { return TodaysArticleTitle(article); });
     TellIfCurrent(view, title.failure, msgbox::kIconError | msgbox::kOk);
-    const Extraction body = ExtractArticleContent(article, 1, 1);
+    const Extraction body = OrTodaysMarkup(ExtractArticleContent(article, 1, 1),
+                                           [&] { return TodaysArticleBody(article); });
     TellIfCurrent(view, body.failure, msgbox::kIconError | msgbox::kOk);
     if (view.Cancelled()) return;
 

@@ -11,7 +11,9 @@
 namespace qelvora {
 
 // link: the result link of the row that was current when the view began (empty with none).
-// A cut that fails is told to the user and leaves its part of the page empty; the page is
+// Title and body are cut with the platform's patterns first, and from today's markup
+// (todays_article_markup.h) where a pattern finds nothing. A cut that fails both ways is told
+// to the user, with the pattern's failure, and leaves its part of the page empty; the page is
 // written and shown all the same. A page that cannot be written is told as "错误~" and the
 // browser keeps what it showed. A view that has been superseded shows and writes nothing.
 void ArticleReader(const Text& link, LatestWork& view, PageFiles& files);

@@ -1,14 +1,22 @@
 #include "speedread/article_search.h"
 
 #include "http/address_encoding.h"
-#include "http/http_request.h"
 #include "platform/codepage.h"
-#include "speedread/article_results.h"
+#include "speedread/json_article_results.h"
+#include "speedread/search_fetch.h"
+#include "speedread/search_verification.h"
 #include "speedread/speed_read_controls.h"
 
 namespace qelvora {
+namespace {
 
 namespace ui = speedread_ui;
+
+bool AsksForVerification(const SearchAnswer& answer) {
+    return answer.verificationRedirect || IsVerificationPage(answer.page);
+}
+
+}  // namespace
 
 std::string ArticleSearchAddress(const std::string& searchBase, const Text& word,
                                  const Text& count) {
@@ -22,14 +30,19 @@ std::string ArticleSearchAddress(const std::string& searchBase, const Text& word
     return address;
 }
 
-int ParseArticleResults(const Text& page, LatestWork& search,
-                        const std::function<void()>& openFirst) {
+int ShowArticleResults(const SearchFindings& findings, LatestWork& search,
+                       const std::function<void()>& openFirst) {
     static const Text kReadFailed = codepage::Utf8ToLocal("读取失败！");
-    // Cut on the worker; the window thread only fills cells.
-    const ArticleResults results = CutArticleResults(page);
+    static const Text kVerificationAsked =
+        codepage::Utf8ToLocal("搜索服务要求安全验证，请稍后再试");
+    const ArticleResults& results = findings.results;
     const bool filled = search.Run([&] {
         Toolkit& screen = search.Ui();
         screen.DeleteAllRows(ui::kArticles);
+        // Set or cleared by every search that reaches the list, so it never outlives the
+        // search it explains.
+        screen.SetPlaceholderText(ui::kArticles,
+                                  findings.verificationAsked ? kVerificationAsked : Text());
         if (results.matches == 0) return;
         for (const ArticleResult& result : results.rows) {
             const int r = screen.InsertRow(ui::kArticles);
@@ -48,13 +61,31 @@ int ParseArticleResults(const Text& page, LatestWork& search,
     return results.matches;
 }
 
+int ParseArticleResults(const Text& page, LatestWork& search,
+                        const std::function<void()>& openFirst) {
+    // Cut on the worker; the window thread only fills cells.
+    return ShowArticleResults({CutArticleResults(page)}, search, openFirst);
+}
+
 void ArticleSearch(const std::string& address, LatestWork& search,
                    const std::function<void()>& openFirst) {
-    HttpOptions options;
-    options.Stop = search.StopToken();
-    const Text page = HttpRequest(address, options);
+    const SearchAnswer answer = FetchSearchAnswer(address, search.StopToken());
     if (search.Cancelled()) return;
-    ParseArticleResults(page, search, openFirst);
+    SearchFindings findings{CutArticleResults(answer.page)};
+    // A page that holds results is read whatever else it says: the verification's words can
+    // stand in a result's title.
+    if (findings.results.matches == 0) {
+        if (AsksForVerification(answer)) {
+            findings.verificationAsked = true;
+        } else {
+            const SearchAnswer json =
+                FetchSearchAnswer(JsonSearchAddress(address), search.StopToken());
+            if (search.Cancelled()) return;
+            findings.results = CutJsonArticleResults(json.page);
+            findings.verificationAsked = findings.results.matches == 0 && AsksForVerification(json);
+        }
+    }
+    ShowArticleResults(findings, search, openFirst);
 }
 
 }  // namespace qelvora

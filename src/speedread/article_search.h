@@ -1,6 +1,6 @@
 #pragma once
-// The article search: a web search restricted to the article platform's host, whose result
-// page fills the article list of SpeedReadWindow, after which the first article opens.
+// The article search: a web search restricted to the article platform's host, whose answer
+// fills the article list of SpeedReadWindow, after which the first article opens.
 
 #include <functional>
 #include <string>
@@ -8,6 +8,7 @@
 
 #include "platform/latest_work.h"
 #include "platform/text.h"
+#include "speedread/article_results.h"
 
 namespace qelvora {
 
@@ -20,15 +21,31 @@ inline constexpr std::string_view kArticlePlatformHost = "baijiahao.baidu.com";
 std::string ArticleSearchAddress(const std::string& searchBase, const Text& word,
                                  const Text& count);
 
-// Fills the article list from a result page: the list is emptied, then one numbered row per
-// result with a time, the first row selected and openFirst run (all in one window-thread
-// slot). With no result at all the user is told "读取失败！". Returns the number of results
-// the page held, rows or not; 0 when there was none. Nothing is written or shown once the
-// search has been superseded.
-int ParseArticleResults(const Text& page, LatestWork& search, const std::function<void()>& openFirst);
+// What a search found, in whichever form the search answered.
+struct SearchFindings {
+    ArticleResults results;
+    // The search asked for a verification instead of answering (search_verification.h).
+    bool verificationAsked = false;
+};
 
-// The body of a search's thread: fetches the result page, then ParseArticleResults. The
-// previous results stay in the list while the page is fetched.
+// Fills the article list with what a search found, in one window-thread slot: the list is
+// emptied, then one numbered row per result with a time, the first row selected and
+// openFirst run. The list's empty area says why there is nothing when the search asked for
+// a verification, and says nothing otherwise. With no result at all the user is told
+// "读取失败！", once. Returns the number of results found, rows or not. Nothing is written
+// or shown once the search has been superseded.
+int ShowArticleResults(const SearchFindings& findings, LatestWork& search,
+                       const std::function<void()>& openFirst);
+
+// The result page alone: its results cut with the result pattern, then ShowArticleResults.
+// Returns the number of matches of the pattern; 0 when there was none.
+int ParseArticleResults(const Text& page, LatestWork& search,
+                        const std::function<void()>& openFirst);
+
+// The body of a search's thread. It fetches the result page and cuts it with the result
+// pattern. When that finds nothing, a request refused with a verification ends the search;
+// otherwise the search's JSON form of the same query is fetched and read. Then
+// ShowArticleResults. The previous results stay in the list while the pages are fetched.
 void ArticleSearch(const std::string& address, LatestWork& search,
                    const std::function<void()>& openFirst);
 

@@ -1,13 +1,14 @@
 """The services the speed-read end-to-end tests point qelvora at, on one loopback server:
-board pages (/buzz?b=N), the web search (/s?...), result links (/link?n=K, answered by a
-redirect to /article/K), article pages (/article/K) and their pictures. Every request is
-recorded with its header lines in arrival order; a search can be made to hang until its
-client goes away.
+board pages (/buzz?b=N), the web search (/s?...) and its JSON form (/s?...&tn=json), result
+links (/link?n=K, answered by a redirect to /article/K), article pages (/article/K) and their
+pictures. Every request is recorded with its header lines in arrival order; a search can be
+made to hang until its client goes away, or be answered by a redirect.
 
 Also here: the pages themselves, written from the markup the program's patterns describe,
 a PNG of one colour, and the page file the program must write for an article, built from
 the description of that file (never from what the program wrote)."""
 
+import json
 import struct
 import threading
 import urllib.parse
@@ -44,6 +45,9 @@ class Request:
         """The decoded query of a search request."""
         return urllib.parse.parse_qs(self.query, keep_blank_values=True)
 
+    def is_json_search(self):
+        return self.path == "/s" and self.search_fields().get("tn") == ["json"]
+
     def search_word(self):
         """What a search asked for, the site restriction taken off (None if the request
         is no search or does not carry the restriction)."""
@@ -60,6 +64,7 @@ class SpeedReadServices(LoopbackServer):
     def __init__(self):
         self.boards = {}  # board number (str) -> page bytes
         self.searches = {}  # searched word (after the site restriction) -> answer dict
+        self.json_searches = {}  # searched word -> the JSON form's body
         self.articles = {}  # article number (str) -> page bytes
         self.files = {}  # path -> (content type, bytes)
         self.requests = []
@@ -97,12 +102,19 @@ class SpeedReadServices(LoopbackServer):
         with self.lock:
             self.boards[str(board)] = page
 
-    def serve_search(self, word, page=None, hang=False, held=False):
+    def serve_search(self, word, page=None, hang=False, held=False, redirect=None):
         """hang: the answer never comes; held: it comes once release(word) is called. A
-        client that leaves while it waits is recorded as a cancel."""
+        client that leaves while it waits is recorded as a cancel. redirect: the search is
+        answered by a 302 to this address instead."""
         with self.lock:
-            self.searches[word] = {"page": page,
+            self.searches[word] = {"page": page, "redirect": redirect,
                                    "release": threading.Event() if hang or held else None}
+
+    def serve_search_json(self, word, body):
+        """The JSON form of the search for word (its charset named in the response head
+        only, as JSON pages do)."""
+        with self.lock:
+            self.json_searches[word] = body
 
     def release(self, word):
         with self.lock:
@@ -129,10 +141,17 @@ class SpeedReadServices(LoopbackServer):
                 board = urllib.parse.parse_qs(request.query).get("b", [""])[0]
                 page = self.boards.get(board)
                 return (200, html, page, None) if page is not None else (404, html, b"", None)
+            if request.is_json_search():
+                body = self.json_searches.get(request.search_word())
+                if body is None:
+                    return 404, html, b"", None
+                return 200, [("Content-Type", "application/json; charset=utf-8")], body, None
             if request.path == "/s":
                 answer = self.searches.get(request.search_word())
                 if answer is None:
                     return 404, html, b"", None
+                if answer["redirect"] is not None:
+                    return 302, [("Location", answer["redirect"])], b"", None
                 return 200, html, answer["page"] or b"", answer["release"]
             if request.path == "/link":
                 number = urllib.parse.parse_qs(request.query).get("n", [""])[0]
@@ -224,6 +243,39 @@ def article_page(title, body, charset="utf-8"):
             '<div class="footer">footer</div>\n</body>\n</html>\n'
             % (meta, title, title, body, ARTICLE_END))
     return page.encode(charset)
+
+
+def json_search_page(entries):
+    """The search's JSON form: entries (dicts with title, url, abs and time, any of them
+    left out) at feed.entry[], in UTF-8."""
+    return json.dumps({"feed": {"all": str(len(entries)), "entry": entries}},
+                      ensure_ascii=False).encode("utf-8")
+
+
+TODAYS_TITLE_CLASS = "index-module_articleTitle_3fa9c"
+TODAYS_WRAP_CLASS = "index-module_articleWrap_2Zdcz"
+
+
+def todays_article_page(page_title, body, heading=None, marked=True):
+    """An article page in the platform's markup of today, in UTF-8. heading: the title
+    heading (an h2 of the title's style module), left out when None. marked: the body is the
+    element marked data-testid="article" inside the article's wrap div; otherwise the wrap
+    div holds the body itself. Neither the title nor the body stands where the platform's
+    old patterns look."""
+    heading_line = ('<h2 class="%s">%s</h2>\n' % (TODAYS_TITLE_CLASS, heading)
+                    if heading is not None else "")
+    inner = '<div data-testid="article">%s</div>' % body if marked else body
+    page = ('<!DOCTYPE html>\n<html lang="zh-CN">\n<head>\n<meta charset="utf-8">\n'
+            "<title>%s_百家号</title>\n</head>\n<body>\n"
+            '<div id="root"><div class="index-module_pageWrap_Kq3Zr">\n'
+            '<div class="index-module_header_a8Xd1"><a href="/">百家号</a></div>\n'
+            "%s"
+            '<div class="index-module_authorInfo_p0Lm2"><span>作者</span></div>\n'
+            '<div class="%s">%s</div>\n'
+            '<div class="index-module_footer_Q2s1z"><div>举报/反馈</div></div>\n'
+            "</div></div>\n</body>\n</html>\n"
+            % (page_title, heading_line, TODAYS_WRAP_CLASS, inner))
+    return page.encode("utf-8")
 
 
 def png(width, height, rgb):

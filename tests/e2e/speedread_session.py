@@ -6,9 +6,11 @@ files) from screenshots and from that folder."""
 import os
 import re
 import shutil
+import struct
 import subprocess
 import tempfile
 import time
+import zlib
 
 import board_pages
 import e2e_session
@@ -99,9 +101,13 @@ class SpeedReadSession:
         return self.window
 
     def _speed_read_windows(self, visible_only):
+        return self.windows("^速读$", visible_only)
+
+    def windows(self, name, visible_only=True):
+        """The X windows whose name matches the pattern name (message boxes included)."""
         options = ["--onlyvisible"] if visible_only else []
         return [int(w) for w in subprocess.run(
-            ["xdotool", "search"] + options + ["--name", "^速读$"], capture_output=True,
+            ["xdotool", "search"] + options + ["--name", name], capture_output=True,
             text=True, env=dict(os.environ, DISPLAY=self.app.display)).stdout.split()]
 
     def current_window(self):
@@ -208,6 +214,13 @@ class SpeedReadSession:
         top, bottom = self.article_rows()[index]["band"]
         self.click_area(ARTICLES[0] + ARTICLE_COLUMNS[0] + 60, (top + bottom) // 2, count=2)
 
+    def list_changes(self, before, after):
+        """Pixels of the article list (heading included) that differ between two
+        screenshots: in an empty list, the line it shows in its empty area."""
+        sx, sy = self.to_screen(ARTICLES[0], ARTICLES[1])
+        return sum(1 for ay in range(ARTICLES[3]) for ax in range(ARTICLES[2])
+                   if before.rgb(sx + ax, sy + ay) != after.rgb(sx + ax, sy + ay))
+
     # --- The browser as shown ---
 
     def browser_picture(self, colour, shot=None):
@@ -258,6 +271,25 @@ class SpeedReadSession:
             time.sleep(0.1)
         return self.page_files()
 
+
+
+def save_screenshot(shot, name):
+    """Keeps a screenshot as name.png in the folder QELVORA_E2E_SHOT_DIR names, to look at
+    by eye; nothing without it."""
+    folder = os.environ.get("QELVORA_E2E_SHOT_DIR")
+    if not folder:
+        return
+    stride = shot.width * 3
+    rows = b"".join(b"\x00" + shot.pixels[y * stride:(y + 1) * stride]
+                    for y in range(shot.height))
+
+    def chunk(kind, data):
+        return (struct.pack(">I", len(data)) + kind + data
+                + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
+    with open(os.path.join(folder, name + ".png"), "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n"
+                + chunk(b"IHDR", struct.pack(">IIBBBBB", shot.width, shot.height, 8, 2, 0, 0, 0))
+                + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
 
 
 def open_session(binary, services):

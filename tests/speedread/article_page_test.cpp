@@ -2,20 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "speed_read_fixture.h"
 
 namespace qelvora::testing {
 namespace {
-
-Bytes ReadDataFile(const std::string& name) {
-    std::ifstream file(std::string(QELVORA_TEST_DATA_DIR) + "/" + name, std::ios::binary);
-    EXPECT_TRUE(file.good()) << name;
-    return Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
 
 TEST(ArticlePageText, MatchesTheExpectedPageByteForByte) {
     // The expected page holds a title and a body with entities, curly quotes and a picture,

@@ -8,6 +8,7 @@
 
 #include "speed_read_fixture.h"
 #include "speedread/article_page.h"
+#include "speedread/todays_article_markup.h"
 
 namespace qelvora::testing {
 namespace {
@@ -155,6 +156,66 @@ TEST_F(ArticleReaderTest, ASupersededViewEndsItsTransferAndWritesNothing) {
     EXPECT_TRUE(ui_.WrittenFiles().empty());
     EXPECT_EQ(ui_.Address(kBrowser), "");
     EXPECT_TRUE(ui_.MessageBoxes().empty());
+}
+
+
+// Today's markup is read only where a pattern finds nothing, and a "匹配失败" is told only for
+// a part that neither way found.
+TEST_F(ArticleReaderTest, TodaysMarkupWhereAPatternFindsNothing) {
+    struct Case {
+        const char* name;
+        Bytes page;         // as served, UTF-8
+        const char* title;  // UTF-8, as written into the page file
+        const char* body;   // UTF-8
+        int failures;       // "匹配失败" boxes
+    };
+    const Bytes marked = ReadDataFile("speedread/todays_article_testid.html");
+    const Bytes wrap = ReadDataFile("speedread/todays_article_wrap.html");
+    const Case cases[] = {
+        {"recorded: the title heading and the marked body", marked, "新能源汽车下乡活动今日启动",
+         nullptr, 0},
+        {"recorded: the page title and the wrap div", wrap, "開學第一課：航天員的太空課堂", nullptr,
+         0},
+        {"the old title block, today's body",
+         "<meta charset=\"utf-8\"><div class=\"article-title\"><h2>旧标题</h2></div>\n"
+         "<div data-testid=\"article\"><p>新</p>\n<p>正文</p></div>",
+         "旧标题", "<p>新</p>\n<p>正文</p>", 0},
+        {"both patterns find their parts: today's markup is not read",
+         ArticlePage("旧标题", "<p>旧正文</p>") +
+             "<h2 class=\"index-module_articleTitle_1\">新标题</h2>"
+             "<div data-testid=\"article\">新正文</div>",
+         "旧标题", "<p>旧正文</p>", 0},
+        {"a page title and no body either way",
+         "<html><head><meta charset=\"utf-8\"><title>只有标题_百家号</title></head>"
+         "<body><p>x</p></body></html>",
+         "只有标题", "", 1},
+        {"neither way", "<html><body><p>x</p></body></html>", "", "", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeServices services;
+        services.Redirect("/link", services.Url("/article"));
+        services.Page("/article", c.page);
+        MemoryToolkit ui;
+        LatestWorkFixture view(ui);
+        PageFiles files;
+        ArticleReader(services.Url("/link"), view.work, files);
+
+        std::vector<Text> texts;
+        for (const MessageBoxCall& box : ui.MessageBoxes()) texts.push_back(box.text);
+        EXPECT_EQ(texts, std::vector<Text>(c.failures, Local(kNoMatch)));
+        ASSERT_EQ(files.Written().size(), 1u);
+        const Bytes written = ui.WrittenFiles().at(files.Written()[0]);
+        if (c.body != nullptr) {
+            EXPECT_EQ(written, ArticlePageText(Local(c.title), Local(c.body)));
+        } else {
+            // The recorded pages' bodies are checked where today's markup is cut; here the
+            // page file carries that cut in the program's own page.
+            EXPECT_EQ(written, ArticlePageText(Local(c.title), TodaysArticleBody(Local(c.page))));
+            EXPECT_FALSE(TodaysArticleBody(Local(c.page)).empty());
+        }
+        EXPECT_EQ(ui.Address(kBrowser), files.Written()[0]);
+    }
 }
 
 }  // namespace

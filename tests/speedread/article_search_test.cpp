@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "speed_read_fixture.h"
@@ -11,7 +14,10 @@
 namespace qelvora::testing {
 namespace {
 
+using namespace std::chrono_literals;
 using speedread_ui::kArticles;
+
+const char* const kVerificationLine = "搜索服务要求安全验证，请稍后再试";
 
 std::vector<std::vector<Text>> ArticleRows(const MemoryToolkit& ui) {
     auto rows = ui.Rows(kArticles);
@@ -137,6 +143,202 @@ TEST_F(ParseArticleResultsTest, ASupersededSearchNeitherWritesNorTells) {
     }
     EXPECT_EQ(ArticleRows(ui_), (std::vector<std::vector<Text>>{{"", "kept", "", ""}}));
     EXPECT_EQ(opened_, 0);
+    EXPECT_TRUE(ui_.MessageBoxes().empty());
+}
+
+
+// The whole search against today's service: its result page may hold no result the pattern
+// finds, because the service asks for a verification or because it now answers in its JSON
+// form.
+class ArticleSearchTodayTest : public ::testing::Test {
+protected:
+    static constexpr const char* kWord = "降准";
+
+    static std::string Target(const std::string& word = kWord) {
+        return ArticleSearchAddress("", Local(word), "50");
+    }
+    static std::string JsonTarget(const std::string& word = kWord) {
+        return Target(word) + "&tn=json";
+    }
+
+    void Search(const std::string& word = kWord) {
+        ArticleSearch(services_.Base() + Target(word), search_.work, [this] { ++opened_; });
+    }
+
+    std::vector<std::string> Targets() const {
+        std::vector<std::string> targets;
+        for (const ReceivedRequest& request : services_.RequestsFor("/")) {
+            targets.push_back(request.target);
+        }
+        return targets;
+    }
+
+    std::vector<Text> BoxTexts() const {
+        std::vector<Text> texts;
+        for (const MessageBoxCall& box : ui_.MessageBoxes()) texts.push_back(box.text);
+        return texts;
+    }
+
+    FakeServices services_;
+    MemoryToolkit ui_;
+    LatestWorkFixture search_{ui_};
+    int opened_ = 0;
+};
+
+const std::string kAnotherLayout = "<html><body><div id=\"content_left\"></div></body></html>";
+
+TEST_F(ArticleSearchTodayTest, AVerificationEmptiesTheListSaysSoThereAndTellsOnce) {
+    struct Case {
+        const char* name;
+        std::function<void(FakeServices&)> serve;
+        std::vector<std::string> asked;  // in order; the verification service never
+    };
+    const Case cases[] = {
+        {"a redirect to the verification host",
+         [](FakeServices& s) {
+             s.Redirect(Target(), "https://wappass.baidu.com/static/captcha/tuxing.html?ak=1");
+         },
+         {Target()}},
+        {"a relative redirect to a path of its own, in capitals",
+         [](FakeServices& s) { s.Redirect(Target(), "/AntiSpider/check?from=s"); },
+         {Target()}},
+        {"an ordinary move first",
+         [](FakeServices& s) {
+             s.Redirect(Target(), "/moved");
+             s.Redirect("/moved", s.Url("/user/verify?backurl=s"));
+         },
+         {Target(), "/moved"}},
+        {"the verification page itself",
+         [](FakeServices& s) {
+             s.Page(Target(), ReadDataFile("speedread/verification_page.html"));
+         },
+         {Target()}},
+        {"the JSON form redirected",
+         [](FakeServices& s) {
+             s.Page(Target(), kAnotherLayout);
+             s.Redirect(JsonTarget(), "https://wappass.baidu.com/static/captcha/tuxing.html");
+         },
+         {Target(), JsonTarget()}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeServices services;
+        MemoryToolkit ui;
+        LatestWorkFixture search(ui);
+        ui.InsertRow(kArticles);  // a previous search's row
+        c.serve(services);
+        int opened = 0;
+        ArticleSearch(services.Base() + Target(), search.work, [&] { ++opened; });
+
+        EXPECT_TRUE(ui.Rows(kArticles).empty());
+        EXPECT_EQ(ui.PlaceholderText(kArticles), Local(kVerificationLine));
+        EXPECT_EQ(opened, 0);
+        ASSERT_EQ(ui.MessageBoxes().size(), 1u);
+        EXPECT_EQ(ui.MessageBoxes()[0].text, Local("读取失败！"));
+        std::vector<std::string> asked;
+        for (const ReceivedRequest& request : services.RequestsFor("/")) {
+            asked.push_back(request.target);
+        }
+        EXPECT_EQ(asked, c.asked);
+    }
+}
+
+TEST_F(ArticleSearchTodayTest, VerifyInTheQueryOfAMoveIsTheSearchedWordNotAVerification) {
+    const std::string word = "verify captcha";
+    const std::string moved = "/s?ie=UTF-8&wd=verify%20captcha&moved=1";
+    services_.Redirect(Target(word), moved);
+    services_.Page(moved, SearchResultPage({{"验证码", "1日", "http://r.test/1"}}));
+    Search(word);
+    EXPECT_EQ(Targets(), (std::vector<std::string>{Target(word), moved}));
+    EXPECT_EQ(ui_.Rows(kArticles).size(), 1u);
+    EXPECT_EQ(ui_.PlaceholderText(kArticles), "");
+    EXPECT_TRUE(ui_.MessageBoxes().empty());
+}
+
+TEST_F(ArticleSearchTodayTest, ResultsNameTheVerificationButAreResultsAllTheSame) {
+    services_.Page(Target(),
+                   SearchResultPage({{"百度安全验证怎么关闭", "1日", "http://r.test/1"}}));
+    Search();
+    EXPECT_EQ(Targets(), std::vector<std::string>{Target()});
+    EXPECT_EQ(ui_.Rows(kArticles).size(), 1u);
+    EXPECT_EQ(ui_.PlaceholderText(kArticles), "");
+}
+
+TEST_F(ArticleSearchTodayTest, APageWithoutResultsIsFollowedByTheJsonFormWhoseEntriesFillTheList) {
+    ui_.InsertRow(kArticles);
+    services_.Page(Target(), kAnotherLayout);
+    services_.Json(JsonTarget(), ReadDataFile("speedread/json_results.json"));
+    Search();
+
+    EXPECT_EQ(Targets(), (std::vector<std::string>{Target(), JsonTarget()}));
+    EXPECT_EQ(services_.RequestsFor(JsonTarget())[0].requestLine,
+              "GET " + JsonTarget() + " HTTP/1.1");
+    // Numbered by row: the entries without a time made none.
+    EXPECT_EQ(ArticleRows(ui_),
+              (std::vector<std::vector<Text>>{
+                  {"1", Local("央行宣布下调存款准备金率0.5个百分点"), Local("2026年12月2日"),
+                   "http://www.baidu.com/link?url=jA1x"},
+                  {"2", Local("汽车“新势力” <em>\"销量\"</em> & 价格"), Local("3小时前"),
+                   "http://www.baidu.com/link?url=jA3x&amp;b=1"}}));
+    EXPECT_EQ(ui_.CurrentIndex(kArticles), 0);
+    EXPECT_EQ(opened_, 1);
+    EXPECT_EQ(ui_.PlaceholderText(kArticles), "");
+    EXPECT_TRUE(ui_.MessageBoxes().empty());
+}
+
+TEST_F(ArticleSearchTodayTest, NothingInEitherFormSaysReadingFailedOnce) {
+    const std::vector<FakeServices::Reply> jsonReplies = {
+        {200, {"Content-Type: application/json"}, R"({"feed":{"entry":[]}})"},
+        {200, {"Content-Type: text/html"}, kAnotherLayout},
+        {404, {}, ""},
+    };
+    for (const FakeServices::Reply& reply : jsonReplies) {
+        SCOPED_TRACE(reply.body);
+        FakeServices services;
+        MemoryToolkit ui;
+        LatestWorkFixture search(ui);
+        services.Page(Target(), kAnotherLayout);
+        services.SetReply(JsonTarget(), reply);
+        int opened = 0;
+        ArticleSearch(services.Base() + Target(), search.work, [&] { ++opened; });
+        EXPECT_TRUE(ui.Rows(kArticles).empty());
+        EXPECT_EQ(ui.PlaceholderText(kArticles), "");
+        EXPECT_EQ(opened, 0);
+        ASSERT_EQ(ui.MessageBoxes().size(), 1u);
+        EXPECT_EQ(ui.MessageBoxes()[0].text, Local("读取失败！"));
+    }
+}
+
+TEST_F(ArticleSearchTodayTest, TheVerificationLineGoesWithTheNextSearchThatReachesTheList) {
+    services_.Redirect(Target("一"), "https://wappass.baidu.com/static/captcha/tuxing.html");
+    services_.Page(Target("二"), SearchResultPage({{"二", "2日", "http://r.test/2"}}));
+    services_.Page(Target("三"), kAnotherLayout);
+    services_.Json(JsonTarget("三"), R"({"feed":{"entry":[]}})");
+
+    Search("一");
+    ASSERT_EQ(ui_.PlaceholderText(kArticles), Local(kVerificationLine));
+    Search("二");
+    EXPECT_EQ(ui_.PlaceholderText(kArticles), "");
+    EXPECT_EQ(ui_.Rows(kArticles).size(), 1u);
+
+    Search("一");
+    ASSERT_EQ(ui_.PlaceholderText(kArticles), Local(kVerificationLine));
+    Search("三");
+    EXPECT_EQ(ui_.PlaceholderText(kArticles), "");
+    EXPECT_EQ(BoxTexts(), std::vector<Text>(3, Local("读取失败！")));
+}
+
+TEST_F(ArticleSearchTodayTest, ASearchSupersededWhileTheJsonFormIsFetchedEndsWithoutAWord) {
+    services_.Page(Target(), kAnotherLayout);
+    services_.Hang(JsonTarget());
+    std::jthread searching([this] { Search(); });
+    ASSERT_TRUE(services_.Server().WaitForRequests(2, 5s));
+    const auto superseded = std::chrono::steady_clock::now();
+    search_.Supersede();
+    searching.join();
+
+    EXPECT_LT(std::chrono::steady_clock::now() - superseded, 1s);
+    EXPECT_TRUE(ui_.Log().empty());
     EXPECT_TRUE(ui_.MessageBoxes().empty());
 }
 

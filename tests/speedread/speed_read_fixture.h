@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -83,6 +85,10 @@ public:
     void Page(const std::string& path, const std::string& body) {
         SetReply(path, {200, {"Content-Type: text/html"}, body});
     }
+    // The search's JSON form declares its charset in the response head only.
+    void Json(const std::string& path, const std::string& body) {
+        SetReply(path, {200, {"Content-Type: application/json; charset=utf-8"}, body});
+    }
     void Redirect(const std::string& path, const std::string& location) {
         SetReply(path, {302, {"Location: " + location}, ""});
     }
@@ -120,6 +126,13 @@ private:
 };
 
 inline Text Local(std::string_view utf8) { return codepage::Utf8ToLocal(utf8); }
+
+// A recorded page or an expected file of tests/data, byte for byte.
+inline Bytes ReadDataFile(const std::string& name) {
+    std::ifstream file(std::string(QELVORA_TEST_DATA_DIR) + "/" + name, std::ios::binary);
+    EXPECT_TRUE(file.good()) << name;
+    return Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
 
 // A piece of work that is the latest of its sequence until the test supersedes it.
 struct LatestWorkFixture {

@@ -1,0 +1,42 @@
+#pragma once
+// Finding an element of an HTML page by its start tag, and its inner HTML up to the matching
+// close tag, for markup that a fixed pattern cannot describe: elements of the same name may
+// nest inside the one wanted ("<div>" inside "<div>"), and attribute values may hold ">".
+//
+// One pass over the page, whatever it holds: every byte is looked at a bounded number of
+// times, so a hostile page (quotes or comments never closed, thousands of nested elements,
+// tags never ended) costs no more than a long ordinary one. Where the page ends inside an
+// attribute value, a comment or a tag, the rest of the page belongs to it, as in a browser.
+//
+// The page is local text. Every byte the scan stops at ("<", ">", "/", "=", quotes, white
+// space) is ASCII that never stands as the second byte of a two-byte character, so the scan
+// cannot cut a character.
+
+#include <functional>
+#include <optional>
+#include <string_view>
+
+namespace qelvora {
+
+struct HtmlStartTag {
+    std::string_view name;        // as the page spells it
+    std::string_view attributes;  // everything between the name and the closing ">"
+};
+
+// The value of the attribute with this name (letter case ignored), without its quotes;
+// nullopt when the tag has no such attribute. An attribute without a value gives "".
+std::optional<std::string_view> HtmlAttribute(const HtmlStartTag& tag, std::string_view name);
+
+// True when one of the names in the tag's class attribute begins with prefix (letter case
+// counts, as in class names).
+bool HasClassBeginningWith(const HtmlStartTag& tag, std::string_view prefix);
+
+bool HasTagName(const HtmlStartTag& tag, std::string_view name);
+
+// The inner HTML of the first element whose start tag wanted accepts, up to its matching
+// close tag; nullopt when no start tag is accepted or the element is never closed. The
+// contents of scripts, style sheets and comments are not markup and are passed over.
+std::optional<std::string_view> FirstElementContent(
+    std::string_view page, const std::function<bool(const HtmlStartTag&)>& wanted);
+
+}  // namespace qelvora

@@ -1,0 +1,23 @@
+#pragma once
+// The articles of the web search's JSON form of a result page (the same query with
+// "&tn=json"), which the search still answers with when its result page no longer carries
+// the markup of the result pattern. Results sit at feed.entry[], each an object with "title",
+// "url", "abs" (the abstract) and "time".
+
+#include <string>
+
+#include "platform/text.h"
+#include "speedread/article_results.h"
+
+namespace qelvora {
+
+// The JSON form of the search at address (an ArticleSearchAddress).
+std::string JsonSearchAddress(const std::string& address);
+
+// matches: the entries that are objects; rows: those among them with a non-empty "time"
+// string, in page order, as local text (the JSON escapes decoded). A missing title or url
+// leaves its cell empty. Text that is no JSON, or JSON without feed.entry[], holds none.
+// page: local text, as HttpRequest returns it.
+ArticleResults CutJsonArticleResults(const Text& page);
+
+}  // namespace qelvora
