@@ -208,7 +208,7 @@ TEST_F(BoardSelectionTest, UnreachableTodaysBoardShowsItsNumberedFailure) {
     selection.SelectBoard();
 
     ASSERT_EQ(cutOff.Requests().size(), 2u);
-    EXPECT_EQ(cutOff.Requests()[1].target, kRealtime);
+    EXPECT_EQ(cutOff.RequestAt(1).target, kRealtime);
     const Text shown = ui_.PlaceholderText(kList);
     ASSERT_GE(shown.size(), 4u);
     EXPECT_EQ(shown.substr(0, 4), "712 ") << shown;

@@ -38,7 +38,7 @@ TEST(HttpRequestTest, AddressAloneSendsExactlyTheDefaultBlock) {
     LoopbackServer server(Answer(LoopbackServer::Response(200, "OK", {}, "hello")));
     EXPECT_EQ(HttpRequest(server.Url("/buzz?b=1")), "hello");
     ASSERT_EQ(server.Requests().size(), 1u);
-    EXPECT_EQ(server.Requests()[0].raw,
+    EXPECT_EQ(server.RequestAt(0).raw,
               "GET /buzz?b=1 HTTP/1.1\r\n" + HostLine(server) + kDefaultBlock + "\r\n");
 }
 
@@ -46,7 +46,7 @@ TEST(HttpRequestTest, BodyGoesWithAGetAndCallerLinesComeFirst) {
     LoopbackServer server(Answer(LoopbackServer::Response(200, "OK", {}, "")));
     HttpRequest(server.Url("/"), {.Method = 0, .PostData = "a=1", .ExtraHeaders = "X-One: 1"});
     ASSERT_EQ(server.Requests().size(), 1u);
-    EXPECT_EQ(server.Requests()[0].raw, "GET / HTTP/1.1\r\n" + HostLine(server) + "X-One: 1\r\n" +
+    EXPECT_EQ(server.RequestAt(0).raw, "GET / HTTP/1.1\r\n" + HostLine(server) + "X-One: 1\r\n" +
                                             kDefaultBlock + "Content-Length: 3\r\n\r\na=1");
 }
 
@@ -56,7 +56,7 @@ TEST(HttpRequestTest, PostKeepsCallerContentTypeAndAddsItsOwnToo) {
                                       .PostData = "k=v",
                                       .ExtraHeaders = "content-type: text/plain\r\nuser-agent: X"});
     ASSERT_EQ(server.Requests().size(), 1u);
-    EXPECT_EQ(server.Requests()[0].raw, "POST /form HTTP/1.1\r\n" + HostLine(server) +
+    EXPECT_EQ(server.RequestAt(0).raw, "POST /form HTTP/1.1\r\n" + HostLine(server) +
                                             "content-type: text/plain\r\n"
                                             "user-agent: X\r\n"
                                             "Accept: text/html, application/xhtml+xml, */*\r\n"
@@ -75,8 +75,8 @@ TEST(HttpRequestTest, LargePostIsSentWithoutWaitingForContinue) {
               "done");
     EXPECT_EQ(status, "200 OK");
     ASSERT_EQ(server.Requests().size(), 1u);
-    EXPECT_EQ(server.Requests()[0].body, body);
-    EXPECT_FALSE(server.Requests()[0].Header("Expect").has_value());
+    EXPECT_EQ(server.RequestAt(0).body, body);
+    EXPECT_FALSE(server.RequestAt(0).Header("Expect").has_value());
 }
 
 TEST(HttpRequestTest, MethodNumbersGiveTheirWords) {
@@ -101,7 +101,7 @@ TEST(HttpRequestTest, BodyGoesWithEveryMethodWithoutALibraryContentType) {
     LoopbackServer server(Answer(LoopbackServer::Response(200, "OK", {}, "")));
     for (int method : {2, 3, 5}) {
         HttpRequest(server.Url("/"), {.Method = method, .PostData = "data", .TimeoutSeconds = 5});
-        ReceivedRequest request = server.Requests().back();
+        ReceivedRequest request = server.LastRequest();
         EXPECT_EQ(request.body, "data") << "method " << method;
         EXPECT_FALSE(request.Header("Content-Type").has_value()) << "method " << method;
     }
@@ -238,7 +238,7 @@ TEST(HttpRequestTest, CookieTextsFollowTheGivenAndMergeSwitches) {
     Text empty;  // given but empty: no Cookie line, merged all the same
     Text collected;
     HttpRequest(server.Url("/"), {.RequestCookies = &empty, .ResponseCookies = &collected});
-    EXPECT_FALSE(server.Requests().back().Header("Cookie").has_value());
+    EXPECT_FALSE(server.LastRequest().Header("Cookie").has_value());
     EXPECT_EQ(empty, "s=9");
     EXPECT_EQ(collected, "s=9");
 
@@ -249,7 +249,7 @@ TEST(HttpRequestTest, CookieTextsFollowTheGivenAndMergeSwitches) {
     EXPECT_EQ(collected, "s=9");
 
     HttpRequest(server.Url("/"), {.ResponseCookies = &collected});  // not given
-    EXPECT_FALSE(server.Requests().back().Header("Cookie").has_value());
+    EXPECT_FALSE(server.LastRequest().Header("Cookie").has_value());
     EXPECT_EQ(collected, "s=9");
 }
 
@@ -263,19 +263,19 @@ TEST(HttpRequestTest, CookiesSetAlongARedirectGoToTheNextHopOnlyWhenCookiesWereG
         }
     });
     HttpRequest(server.Url("/login"));
-    EXPECT_FALSE(server.Requests().back().Header("Cookie").has_value());
+    EXPECT_FALSE(server.LastRequest().Header("Cookie").has_value());
 
     Text cookies;
     HttpRequest(server.Url("/login"), {.RequestCookies = &cookies});
-    EXPECT_EQ(server.Requests().back().Header("Cookie"), "sid=7");
+    EXPECT_EQ(server.LastRequest().Header("Cookie"), "sid=7");
 }
 
 TEST(HttpRequestTest, ServerCredentialsOnlyWhenBothPartsAreGiven) {
     LoopbackServer server(Answer(LoopbackServer::Response(200, "OK", {}, "")));
     HttpRequest(server.Url("/"), {.UserName = "u", .Password = "p"});
-    EXPECT_EQ(server.Requests().back().Header("Authorization"), "Basic dTpw");
+    EXPECT_EQ(server.LastRequest().Header("Authorization"), "Basic dTpw");
     HttpRequest(server.Url("/"), {.UserName = "u"});
-    EXPECT_FALSE(server.Requests().back().Header("Authorization").has_value());
+    EXPECT_FALSE(server.LastRequest().Header("Authorization").has_value());
 }
 
 TEST(HttpRequestTest, ProxyGetsTheWholeAddressAndItsOwnCredentials) {
@@ -285,7 +285,7 @@ TEST(HttpRequestTest, ProxyGetsTheWholeAddressAndItsOwnCredentials) {
                           {.Proxy = proxyName, .ProxyUserName = "pu", .ProxyPassword = "pp"}),
               "via proxy");
     ASSERT_EQ(proxy.Requests().size(), 1u);
-    ReceivedRequest request = proxy.Requests()[0];
+    ReceivedRequest request = proxy.RequestAt(0);
     EXPECT_EQ(request.requestLine, "GET http://board.example/buzz?b=1 HTTP/1.1");
     EXPECT_EQ(request.Header("Proxy-Authorization"), "Basic cHU6cHA=");
     EXPECT_FALSE(request.Header("Proxy-Connection").has_value());
@@ -337,7 +337,7 @@ TEST(HttpRequestTest, HttpsThroughAProxyAsksForATunnelWithoutTheCallersLines) {
                  .TimeoutSeconds = 5,
                  .StatusText = &status});
     ASSERT_EQ(proxy.Requests().size(), 1u);
-    ReceivedRequest request = proxy.Requests()[0];
+    ReceivedRequest request = proxy.RequestAt(0);
     EXPECT_EQ(request.requestLine, "CONNECT secure.example:443 HTTP/1.1");
     EXPECT_FALSE(request.Header("X-Secret").has_value());
     EXPECT_EQ(status, codepage::Utf8ToLocal("711 发送请求失败!"));  // the tunnel was refused

@@ -42,7 +42,7 @@ TEST(RawHttpRequestTest, DefaultLinesAreLeftInTheCallersText) {
     const std::string completed = "Accept: */*\r\nReferer: " + url + "\r\nAccept-Language: zh-cn";
     EXPECT_EQ(extra, completed);
     ASSERT_EQ(server.Requests().size(), 1u);
-    EXPECT_EQ(server.Requests()[0].raw,
+    EXPECT_EQ(server.RequestAt(0).raw,
               "GET /p?q=1 HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(server.Port()) +
                   "\r\nUser-Agent: " + kAgent + "\r\n" + completed + "\r\n\r\n");
 }
@@ -80,17 +80,17 @@ TEST(RawHttpRequestTest, GetSendsNoBodyAndOtherMethodsSendPostBytes) {
     LoopbackServer server(Answer(LoopbackServer::Response(200, "OK", {}, "")));
     Bytes postBytes = "bytes";
     RawHttpRequest(server.Url("/"), {.PostData = "text", .PostBytes = &postBytes});
-    EXPECT_EQ(server.Requests().back().requestLine, "GET / HTTP/1.1");
-    EXPECT_EQ(server.Requests().back().body, "");
+    EXPECT_EQ(server.LastRequest().requestLine, "GET / HTTP/1.1");
+    EXPECT_EQ(server.LastRequest().body, "");
     EXPECT_EQ(postBytes, "bytes");
 
     RawHttpRequest(server.Url("/"), {.Method = 3, .PostData = "text", .PostBytes = &postBytes});
-    EXPECT_EQ(server.Requests().back().requestLine, "PUT / HTTP/1.1");
-    EXPECT_EQ(server.Requests().back().body, "bytes");
-    EXPECT_FALSE(server.Requests().back().Header("Content-Type").has_value());
+    EXPECT_EQ(server.LastRequest().requestLine, "PUT / HTTP/1.1");
+    EXPECT_EQ(server.LastRequest().body, "bytes");
+    EXPECT_FALSE(server.LastRequest().Header("Content-Type").has_value());
 
     RawHttpRequest(server.Url("/"), {.Method = 12});  // out of range counts as GET
-    EXPECT_EQ(server.Requests().back().requestLine, "GET / HTTP/1.1");
+    EXPECT_EQ(server.LastRequest().requestLine, "GET / HTTP/1.1");
 }
 
 TEST(RawHttpRequestTest, CookiesAreSentCollectedAndMerged) {
@@ -101,14 +101,14 @@ TEST(RawHttpRequestTest, CookiesAreSentCollectedAndMerged) {
     RawHttpRequest(server.Url("/"), {.RequestCookies = &requestCookies,
                                      .ResponseCookies = &responseCookies,
                                      .ResponseHeaders = &headers});
-    EXPECT_EQ(server.Requests().back().Header("Cookie"), "a=1; b=2");
+    EXPECT_EQ(server.LastRequest().Header("Cookie"), "a=1; b=2");
     EXPECT_EQ(responseCookies, "b=3; c=4; a=1");
     EXPECT_EQ(requestCookies, "b=3; c=4; a=1");
     EXPECT_NE(text::Find(headers, "\r\nSet-Cookie: b=3; path=/\r\n"), -1);
 
     Text withName = "Cookie: z=9";  // a text that names its line itself goes as it is
     RawHttpRequest(server.Url("/"), {.RequestCookies = &withName, .MergeCookies = false});
-    EXPECT_EQ(server.Requests().back().Header("Cookie"), "z=9");
+    EXPECT_EQ(server.LastRequest().Header("Cookie"), "z=9");
     EXPECT_EQ(withName, "Cookie: z=9");
 }
 
@@ -116,7 +116,7 @@ TEST(RawHttpRequestTest, ControlBytesOfTheAddressCannotAddHeaderLines) {
     LoopbackServer server(Answer(LoopbackServer::Response(200, "OK", {}, "")));
     RawHttpRequest(server.Url("/a\r\nX-Injected: 1"));
     ASSERT_EQ(server.Requests().size(), 1u);
-    ReceivedRequest request = server.Requests()[0];
+    ReceivedRequest request = server.RequestAt(0);
     EXPECT_FALSE(request.Header("X-Injected").has_value());
     EXPECT_EQ(request.target, "/a%0D%0AX-Injected:%201");
 }
@@ -157,7 +157,7 @@ TEST(ProbeRedirectLocationTest, ReadsTheLocationWithoutGoingThere) {
         LoopbackServer server(Answer(c.response));
         EXPECT_EQ(ProbeRedirectLocation(server.Url("/link?url=abc")), c.location) << c.name;
         ASSERT_EQ(server.Requests().size(), 1u) << c.name;
-        ReceivedRequest request = server.Requests()[0];
+        ReceivedRequest request = server.RequestAt(0);
         EXPECT_EQ(request.Header("Referer"), server.Url("/link?url=abc")) << c.name;
         EXPECT_EQ(request.Header("User-Agent"), kAgent) << c.name;
     }

@@ -7,6 +7,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -143,6 +145,20 @@ std::string LoopbackServer::Url(std::string_view path) const {
 std::vector<ReceivedRequest> LoopbackServer::Requests() const {
     std::lock_guard lock(mutex_);
     return requests_;
+}
+
+ReceivedRequest LoopbackServer::RequestAt(std::size_t index) const {
+    std::lock_guard lock(mutex_);
+    if (index < requests_.size()) return requests_[index];
+    ADD_FAILURE() << "request " << index << " never arrived (" << requests_.size() << " did)";
+    return {};
+}
+
+ReceivedRequest LoopbackServer::LastRequest() const {
+    std::lock_guard lock(mutex_);
+    if (!requests_.empty()) return requests_.back();
+    ADD_FAILURE() << "no request arrived";
+    return {};
 }
 
 bool LoopbackServer::WaitForRequests(std::size_t count, std::chrono::milliseconds timeout) const {

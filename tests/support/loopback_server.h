@@ -82,6 +82,11 @@ public:
 
     // Every request read so far, in the order they were complete.
     std::vector<ReceivedRequest> Requests() const;
+    // One request read so far (0-based), or the last one. When there is no such request the
+    // test fails there and an empty request comes back, so the checks after it fail on
+    // their own instead of the test reading past the end of the list.
+    ReceivedRequest RequestAt(std::size_t index) const;
+    ReceivedRequest LastRequest() const;
     // Waits until at least count requests were read; false after the timeout.
     bool WaitForRequests(std::size_t count, std::chrono::milliseconds timeout) const;
     int ConnectionCount() const;
