@@ -29,11 +29,7 @@ protected:
 
     void Read(const std::string& link) { ArticleReader(link, view_.work, files_); }
 
-    std::vector<Text> BoxTexts() const {
-        std::vector<Text> texts;
-        for (const MessageBoxCall& box : ui_.MessageBoxes()) texts.push_back(box.text);
-        return texts;
-    }
+    std::vector<Text> BoxTexts() const { return testing::BoxTexts(ui_); }
 
     FakeServices services_;
     MemoryToolkit ui_;

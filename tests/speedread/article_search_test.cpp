@@ -173,11 +173,7 @@ protected:
         return targets;
     }
 
-    std::vector<Text> BoxTexts() const {
-        std::vector<Text> texts;
-        for (const MessageBoxCall& box : ui_.MessageBoxes()) texts.push_back(box.text);
-        return texts;
-    }
+    std::vector<Text> BoxTexts() const { return testing::BoxTexts(ui_); }
 
     FakeServices services_;
     MemoryToolkit ui_;

@@ -127,6 +127,13 @@ private:
 
 inline Text Local(std::string_view utf8) { return codepage::Utf8ToLocal(utf8); }
 
+// The texts of the message boxes shown so far, in order.
+inline std::vector<Text> BoxTexts(const MemoryToolkit& ui) {
+    std::vector<Text> texts;
+    for (const MessageBoxCall& box : ui.MessageBoxes()) texts.push_back(box.text);
+    return texts;
+}
+
 // A recorded page or an expected file of tests/data, byte for byte.
 inline Bytes ReadDataFile(const std::string& name) {
     std::ifstream file(std::string(QELVORA_TEST_DATA_DIR) + "/" + name, std::ios::binary);
