@@ -1,5 +1,6 @@
 #include "hotlist/board_selection.h"
 
+#include <cstdint>
 #include <utility>
 
 #include "app/hot_list_controls.h"
@@ -7,6 +8,7 @@
 #include "hotlist/hot_list_worker.h"
 #include "hotlist/today_board_tabs.h"
 #include "platform/codepage.h"
+#include "platform/latest_work.h"
 
 namespace qelvora {
 
@@ -68,15 +70,13 @@ void BoardSelection::StartFetch(const Text& captionPrefix) {
 
     // Everything the worker needs is taken by value now: the next selection may replace
     // CurrentBoardUrl before this worker reads it.
-    ui_.StartThread([addresses = std::move(addresses), ticket = std::move(ticket),
-                     fetches = fetches_, &ui = ui_,
-                     &colours = colours_](std::stop_token threadStop) {
-        std::stop_source fetchStop = ticket.stop;
-        // Program end stops the thread; superseding stops the fetch; either ends the transfer.
-        std::stop_callback endWithThread(threadStop, [&fetchStop] { fetchStop.request_stop(); });
-        FetchGuard list(ui, colours, fetches, ticket.generation, fetchStop.get_token());
-        HotListWorker(addresses, list);
-    });
+    const std::uint64_t generation = ticket.generation;
+    StartLatestWork(ui_, std::move(ticket),
+                    [addresses = std::move(addresses), generation, fetches = fetches_, &ui = ui_,
+                     &colours = colours_](std::stop_token stop) {
+                        FetchGuard list(ui, colours, fetches, generation, std::move(stop));
+                        HotListWorker(addresses, list);
+                    });
 }
 
 }  // namespace qelvora

@@ -35,4 +35,18 @@ private:
     std::stop_token stop_;
 };
 
+// Starts body on a thread of its own, as the work the ticket stands for. body gets the token
+// that either superseding the work (the ticket's stop) or ending the program (the thread's
+// stop) requests, so that either cuts its transfers short. False when the thread could not
+// start.
+template <typename Body>
+bool StartLatestWork(Toolkit& ui, FetchSequence::Ticket ticket, Body body) {
+    return ui.StartThread([workStop = std::move(ticket.stop),
+                           body = std::move(body)](std::stop_token threadStop) {
+        std::stop_source stop = workStop;
+        std::stop_callback endWithThread(threadStop, [&stop] { stop.request_stop(); });
+        body(stop.get_token());
+    });
+}
+
 }  // namespace qelvora

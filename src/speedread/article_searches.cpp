@@ -1,5 +1,6 @@
 #include "speedread/article_searches.h"
 
+#include <cstdint>
 #include <utility>
 
 #include "app/hot_list_controls.h"
@@ -13,18 +14,17 @@ namespace {
 
 constexpr int kHotWordColumn = 1;
 
-// Starts body on a thread of its own, as the work the ticket stands for. Ending the program
-// stops the thread, superseding stops the ticket; either cuts the transfers short.
+// Starts body as the latest work of sequence, with the writes that count only while it is.
 template <typename Body>
 void StartLatest(Toolkit& ui, std::shared_ptr<FetchSequence> sequence,
                  FetchSequence::Ticket ticket, Body body) {
-    ui.StartThread([&ui, sequence = std::move(sequence), ticket = std::move(ticket),
-                    body = std::move(body)](std::stop_token threadStop) {
-        std::stop_source workStop = ticket.stop;
-        std::stop_callback endWithThread(threadStop, [&workStop] { workStop.request_stop(); });
-        LatestWork work(ui, sequence, ticket.generation, workStop.get_token());
-        body(work);
-    });
+    const std::uint64_t generation = ticket.generation;
+    StartLatestWork(ui, std::move(ticket),
+                    [&ui, sequence = std::move(sequence), generation,
+                     body = std::move(body)](std::stop_token stop) {
+                        LatestWork work(ui, sequence, generation, std::move(stop));
+                        body(work);
+                    });
 }
 
 }  // namespace
