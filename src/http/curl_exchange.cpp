@@ -1,7 +1,12 @@
 #include "http/curl_exchange.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <mutex>
+#include <optional>
+
+#include "http/transfer_limits.h"
 
 namespace qelvora {
 namespace {
@@ -13,9 +18,6 @@ constexpr const char* kRemovedDefaults[] = {"Accept:", "Content-Type:", "Expect:
 constexpr const char* kRemovedProxyDefault = "Proxy-Connection:";
 constexpr long kMaxRedirects = 10;  // as many hops as WinHTTP follows
 constexpr long kReadBufferBytes = 256 * 1024;
-// A body announced by Content-Length is given room at once up to this size; beyond it the
-// buffer grows as bytes arrive, so a false length cannot claim memory for nothing.
-constexpr curl_off_t kLargestReservation = 64 * 1024 * 1024;
 
 bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
     if (text.size() < prefix.size()) return false;
@@ -45,6 +47,35 @@ bool IsFollowedRedirect(int code) {
 }
 
 bool IsBlankLine(std::string_view line) { return line == "\r\n" || line == "\n"; }
+
+// The decimal number of a Content-Length value; nullopt for anything else, which leaves the
+// body to be measured as it arrives. A number too large to hold counts as the largest.
+std::optional<std::uint64_t> LengthValue(std::string_view value) {
+    const std::size_t first = value.find_first_not_of(" \t");
+    const std::size_t last = value.find_last_not_of(" \t\r\n");
+    if (first == std::string_view::npos) return std::nullopt;
+    value = value.substr(first, last - first + 1);
+    constexpr std::uint64_t kLargest = std::numeric_limits<std::uint64_t>::max();
+    std::uint64_t length = 0;
+    for (const char c : value) {
+        if (c < '0' || c > '9') return std::nullopt;
+        const auto digit = static_cast<std::uint64_t>(c - '0');
+        if (length > (kLargest - digit) / 10) return kLargest;
+        length = length * 10 + digit;
+    }
+    return length;
+}
+
+// libcurl takes "Name:" with nothing after the colon as an order to drop its own line of that
+// name and sends nothing; "Name;" is how it is told to send the line with an empty value.
+std::string AsLibcurlLine(const std::string& line) {
+    const std::size_t colon = line.find(':');
+    if (colon == std::string::npos ||
+        line.find_first_not_of(" \t", colon + 1) != std::string::npos) {
+        return line;
+    }
+    return line.substr(0, colon) + ";";
+}
 
 }  // namespace
 
@@ -118,7 +149,7 @@ bool CurlExchange::SetHeaderLines(const std::vector<std::string>& lines) {
         return true;
     };
     bool ok = true;
-    for (const std::string& line : lines) ok = ok && append(line.c_str());
+    for (const std::string& line : lines) ok = ok && append(AsLibcurlLine(line).c_str());
     for (const char* removed : kRemovedDefaults) ok = ok && append(removed);
     if (!ok) {
         curl_slist_free_all(list);
@@ -139,7 +170,10 @@ bool CurlExchange::SetMethod(const std::string& word, std::string body, bool sen
     };
     if (word == "POST") return setBody();
     if (word == "HEAD") {
-        if (!withBody) return curl_easy_setopt(easy_, CURLOPT_NOBODY, 1L) == CURLE_OK;
+        if (!withBody) {
+            noBody_ = true;
+            return curl_easy_setopt(easy_, CURLOPT_NOBODY, 1L) == CURLE_OK;
+        }
         // libcurl sends no body with its own HEAD, so this one is a custom method that ends
         // as soon as the final head is in: a HEAD response has no body to wait for.
         endAtFinalHead_ = true;
@@ -155,8 +189,10 @@ bool CurlExchange::SetFollowRedirects(bool follow) {
     return curl_easy_setopt(easy_, CURLOPT_FOLLOWLOCATION, follow ? 1L : 0L) == CURLE_OK;
 }
 
-ExchangeOutcome CurlExchange::Perform(std::chrono::milliseconds idleLimit, std::stop_token stop) {
+ExchangeOutcome CurlExchange::Perform(std::chrono::milliseconds idleLimit,
+                                      std::chrono::milliseconds deadline, std::stop_token stop) {
     ExchangeOutcome outcome;
+    const auto endBy = std::chrono::steady_clock::now() + deadline;
     CURLM* multi = curl_multi_init();
     if (multi == nullptr || curl_multi_add_handle(multi, easy_) != CURLM_OK) {
         if (multi != nullptr) curl_multi_cleanup(multi);
@@ -189,11 +225,17 @@ ExchangeOutcome CurlExchange::Perform(std::chrono::milliseconds idleLimit, std::
                 outcome.code = CURLE_ABORTED_BY_CALLBACK;
                 break;
             }
-            auto wait = std::chrono::milliseconds(1000);
+            const auto now = std::chrono::steady_clock::now();
+            if (now >= endBy) {
+                outcome.code = CURLE_OPERATION_TIMEDOUT;
+                break;
+            }
+            auto wait = std::min(std::chrono::milliseconds(1000),
+                                 std::chrono::ceil<std::chrono::milliseconds>(endBy - now));
             // Name resolution and connecting have libcurl's connect time-out; after that a
             // connection that moves no byte for the time-out ends the exchange.
             if (stage_ != ExchangeStage::Connecting) {
-                auto quiet = std::chrono::steady_clock::now() - lastActivity_;
+                auto quiet = now - lastActivity_;
                 if (quiet >= idleLimit) {
                     outcome.code = CURLE_OPERATION_TIMEDOUT;
                     break;
@@ -224,6 +266,7 @@ size_t CurlExchange::OnHeader(char* data, size_t size, size_t count, void* self)
         exchange->endedAtFinalHead_ = true;
         return 0;  // ends the transfer
     }
+    if (exchange->bodyTooLarge_) return 0;  // ends the transfer as a failed read
     return size * count;
 }
 
@@ -236,6 +279,8 @@ void CurlExchange::HeaderLine(std::string_view line) {
         inResponseHead_ = true;
         headerComplete_ = false;
         hasLocation_ = false;
+        announcedLength_.reset();
+        hasTransferEncoding_ = false;
         statusCode_ = StatusCodeOf(line);
         stage_ = ExchangeStage::AwaitingResponse;
         return;
@@ -250,22 +295,46 @@ void CurlExchange::HeaderLine(std::string_view line) {
         stage_ = interim    ? ExchangeStage::AwaitingResponse
                  : followed ? ExchangeStage::Connecting
                             : ExchangeStage::ReadingBody;
-        curl_off_t length = -1;
-        if (stage_ == ExchangeStage::ReadingBody &&
-            curl_easy_getinfo(easy_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK &&
-            length > 0) {
-            body_.reserve(static_cast<std::size_t>(std::min(length, kLargestReservation)));
+        if (stage_ == ExchangeStage::ReadingBody && AnnouncedLengthCounts() && announcedLength_) {
+            // A body announced beyond the limit is refused before a byte of it is read; room
+            // for one within it is taken at once, so a false length claims no more than that.
+            if (*announcedLength_ > kLargestResponseBody) {
+                DropOversizedBody();
+            } else {
+                body_.reserve(static_cast<std::size_t>(*announcedLength_));
+            }
         }
         return;
     }
     if (StartsWithIgnoringCase(line, "Location:")) hasLocation_ = true;
+    if (StartsWithIgnoringCase(line, "Content-Length:")) {
+        announcedLength_ = LengthValue(line.substr(std::string_view("Content-Length:").size()));
+    }
+    // A chunked body's length is what its chunks say, whatever Content-Length claims.
+    if (StartsWithIgnoringCase(line, "Transfer-Encoding:")) hasTransferEncoding_ = true;
+}
+
+bool CurlExchange::AnnouncedLengthCounts() const {
+    return !endAtFinalHead_ && !noBody_ && !hasTransferEncoding_ && statusCode_ != 204 &&
+           statusCode_ != 304;
 }
 
 size_t CurlExchange::OnBody(char* data, size_t size, size_t count, void* self) {
     auto* exchange = static_cast<CurlExchange*>(self);
-    exchange->body_.append(data, size * count);
+    const std::size_t bytes = size * count;
     exchange->NoteActivity();
-    return size * count;
+    if (bytes > kLargestResponseBody - exchange->body_.size()) {
+        exchange->DropOversizedBody();
+        return 0;  // ends the transfer as a failed read
+    }
+    exchange->body_.append(data, bytes);
+    return bytes;
+}
+
+void CurlExchange::DropOversizedBody() {
+    bodyTooLarge_ = true;
+    // Swapped out rather than cleared, so the memory goes back at once.
+    std::string().swap(body_);
 }
 
 int CurlExchange::OnProgress(void* self, curl_off_t, curl_off_t downloaded, curl_off_t,

@@ -1,13 +1,15 @@
 #pragma once
 // One HTTP exchange on a libcurl easy handle of its own: the settings both request routines
-// share, the raw header block of the final response, the body, a time-out for a connection
-// that goes quiet, and cancellation through a stop token. Used by HttpRequest and
-// RawHttpRequest only.
+// share, the raw header block of the final response, the body (up to kLargestResponseBody),
+// a time-out for a connection that goes quiet, a deadline for the whole transfer, and
+// cancellation through a stop token. Used by HttpRequest and RawHttpRequest only.
 
 #include <curl/curl.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
+#include <optional>
 #include <stop_token>
 #include <string>
 #include <vector>
@@ -45,22 +47,29 @@ public:
 
     // Sends exactly these header lines, in this order, besides what HTTP itself needs (Host,
     // Content-Length, credentials): libcurl's own Accept, Content-Type, Expect and
-    // Proxy-Connection lines are removed. False when libcurl refuses the list.
+    // Proxy-Connection lines are removed, and a line with an empty value ("X-Empty:") goes
+    // out as it stands. False when libcurl refuses the list.
     bool SetHeaderLines(const std::vector<std::string>& lines);
     // The body sent with the request, whatever the method. Method words other than GET and
     // POST go through SetMethod.
     bool SetMethod(const std::string& word, std::string body, bool sendBody);
     // Redirects followed (up to 10 hops) or not.
     bool SetFollowRedirects(bool follow);
+    // The exchange ends, without a failure, once the final response head is complete: for a
+    // caller that needs the head only, however large the body behind it.
+    void EndAtFinalHead() { endAtFinalHead_ = true; }
 
     // Runs the exchange. After a connection stands, it ends when no byte has moved for
-    // idleLimit, or at once when stop is requested.
-    ExchangeOutcome Perform(std::chrono::milliseconds idleLimit, std::stop_token stop);
+    // idleLimit; it ends in any case once deadline has passed since it began, and at once
+    // when stop is requested. Either limit ends it as a time-out at the stage it reached.
+    ExchangeOutcome Perform(std::chrono::milliseconds idleLimit, std::chrono::milliseconds deadline,
+                            std::stop_token stop);
 
     // The final response's status line and header lines as received, each with its line
     // break, and the blank line that ends them; empty when no response head arrived.
     const std::string& HeaderBlock() const { return headerBlock_; }
     bool HeaderBlockComplete() const { return headerComplete_; }
+    // Empty after a body larger than kLargestResponseBody: its bytes are released, not kept.
     std::string& Body() { return body_; }
 
 private:
@@ -71,6 +80,10 @@ private:
     static int OnRequestReady(void* self, char* remoteIp, char* localIp, int remotePort,
                               int localPort);
     void HeaderLine(std::string_view line);
+    void DropOversizedBody();
+    // Whether the final response's Content-Length is the length of a body still to come (not
+    // so after HEAD, for 204 and 304, or beside a Transfer-Encoding).
+    bool AnnouncedLengthCounts() const;
     void NoteActivity() { lastActivity_ = std::chrono::steady_clock::now(); }
 
     CURL* easy_ = nullptr;
@@ -79,6 +92,7 @@ private:
     std::string requestBody_;
     bool followRedirects_ = true;
     bool endAtFinalHead_ = false;
+    bool noBody_ = false;
     bool endedAtFinalHead_ = false;
 
     std::string headerBlock_;
@@ -86,7 +100,10 @@ private:
     bool inResponseHead_ = false;
     int statusCode_ = 0;
     bool hasLocation_ = false;
+    std::optional<std::uint64_t> announcedLength_;
+    bool hasTransferEncoding_ = false;
     std::string body_;
+    bool bodyTooLarge_ = false;
     ExchangeStage stage_ = ExchangeStage::Connecting;
 
     std::chrono::steady_clock::time_point lastActivity_;

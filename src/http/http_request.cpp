@@ -108,7 +108,9 @@ Text HttpRequest(const Text& Url, const HttpOptions& options) {
         return Fail(options, HttpFailure::HeadersFailed);
     }
 
-    ExchangeOutcome outcome = exchange.Perform(std::chrono::milliseconds(timeout), options.Stop);
+    ExchangeOutcome outcome =
+        exchange.Perform(std::chrono::milliseconds(timeout),
+                         EffectiveDeadline(options.TransferDeadline), options.Stop);
     std::optional<HttpFailure> failure;
     if (!outcome.Succeeded()) {
         failure = FailureOf(outcome);

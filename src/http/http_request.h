@@ -14,8 +14,10 @@
 // (designated initialisers must keep the order of the declaration below; every member has
 // a default initialiser, so leaving members out draws no warning).
 
+#include <chrono>
 #include <stop_token>
 
+#include "http/transfer_limits.h"
 #include "platform/text.h"
 
 namespace qelvora {
@@ -47,19 +49,26 @@ struct HttpOptions {
     Text ProxyUserName{};
     Text ProxyPassword{};
     // For each of name resolution, connection, sending and receiving (a receive that sees no
-    // byte for this long ends the call). 0 or below: 30 seconds.
+    // byte for this long ends the call). 0 or below: 30 seconds. The whole transfer ends at
+    // TransferDeadline in any case.
     int TimeoutSeconds = 0;
     // Out: the value of the last "Location: " line of the response (letter case ignored);
     // untouched when there is none.
     Text* RedirectLocation = nullptr;
     // Out: "200 OK" and the like, or one of the numbered failure texts.
     Text* StatusText = nullptr;
-    // Out: the response body exactly as received.
+    // Out: the response body exactly as received. A body larger than kLargestResponseBody
+    // is not kept: the call fails with 713 and gives no body at all.
     Bytes* ResponseBytes = nullptr;
     bool MergeCookies = true;
     // A stop request ends a transfer in flight at once; the call then fails like a receive
     // that failed (712, or 713 once the body had started).
     std::stop_token Stop{};
+    // How long the whole transfer may take, however steadily bytes arrive (0 or below:
+    // kTransferDeadline, which the program always uses). When it passes, the call fails as
+    // a time-out at the same step would: 711 while connecting, 712 before the response
+    // head is complete, 713 (returning what arrived) during the body.
+    std::chrono::milliseconds TransferDeadline = kTransferDeadline;
 };
 
 // Url: "http://" or "https://" address in local text, unescaped; characters that cannot

@@ -84,7 +84,7 @@ void CompleteHeaders(Text& headers, const Text& Url, int method, const Text* req
 }
 
 bool Prepare(CurlExchange& exchange, const std::string& address, const std::string& userAgent,
-             const std::vector<std::string>& lines, const Text& methodWord, const Bytes& body,
+             const std::vector<std::string>& lines, int method, const Bytes& body,
              const RawHttpOptions& options, int timeoutMs) {
     CURL* easy = exchange.Easy();
     if (!options.Proxy.empty()) {
@@ -105,22 +105,12 @@ bool Prepare(CurlExchange& exchange, const std::string& address, const std::stri
            (options.RequestCookies != nullptr ||
             curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "") == CURLE_OK) &&
            exchange.SetFollowRedirects(!options.NoRedirect) &&
-           exchange.SetMethod(methodWord, body, options.Method != 0) &&
+           exchange.SetMethod(MethodWord(method), body, method != 0) &&
            exchange.SetHeaderLines(lines);
 }
 
-}  // namespace
-
-Text RawUserAgent(const Text& ExtraHeaders) {
-    if (text::Find(ExtraHeaders, "User-Agent:", 0, true) == text::kNotFound) {
-        return kDefaultUserAgent;
-    }
-    Text agent = text::Trim(text::TextBetween(ExtraHeaders + "\r\n", "User-Agent:", "\r\n"));
-    if (agent.empty()) agent = TextAfterColon(ExtraHeaders);
-    return agent;
-}
-
-Bytes RawHttpRequest(const Text& Url, const RawHttpOptions& options) {
+// The raw request; with headOnly the transfer ends once the final response head is in.
+Bytes RawExchange(const Text& Url, const RawHttpOptions& options, bool headOnly) {
     Text ownHeaders;
     Text& headers = options.ExtraHeaders != nullptr ? *options.ExtraHeaders : ownHeaders;
     Bytes ownPostBytes;
@@ -143,10 +133,11 @@ Bytes RawHttpRequest(const Text& Url, const RawHttpOptions& options) {
     // Like a send that fails, an address or header text that cannot go out gives no data.
     std::optional<std::vector<std::string>> lines = HeaderLinesOf(headers);
     const int timeout = TimeoutMilliseconds(options.TimeoutSeconds);
+    if (headOnly) exchange.EndAtFinalHead();
     if (address && lines &&
-        Prepare(exchange, *address, userAgent, *lines, MethodWord(method), postBytes, options,
-                timeout)) {
-        exchange.Perform(std::chrono::milliseconds(timeout), options.Stop);
+        Prepare(exchange, *address, userAgent, *lines, method, postBytes, options, timeout)) {
+        exchange.Perform(std::chrono::milliseconds(timeout),
+                         EffectiveDeadline(options.TransferDeadline), options.Stop);
     }
 
     Text responseHeaders =
@@ -157,7 +148,22 @@ Bytes RawHttpRequest(const Text& Url, const RawHttpOptions& options) {
         cookies = MergeCookieText(*options.RequestCookies, cookies);
     }
     if (options.ResponseCookies != nullptr) *options.ResponseCookies = cookies;
-    return exchange.Body();
+    return std::move(exchange.Body());
+}
+
+}  // namespace
+
+Text RawUserAgent(const Text& ExtraHeaders) {
+    if (text::Find(ExtraHeaders, "User-Agent:", 0, true) == text::kNotFound) {
+        return kDefaultUserAgent;
+    }
+    Text agent = text::Trim(text::TextBetween(ExtraHeaders + "\r\n", "User-Agent:", "\r\n"));
+    if (agent.empty()) agent = TextAfterColon(ExtraHeaders);
+    return agent;
+}
+
+Bytes RawHttpRequest(const Text& Url, const RawHttpOptions& options) {
+    return RawExchange(Url, options, false);
 }
 
 Text ProbeRedirectLocation(const Text& address, std::stop_token stop) {
@@ -166,7 +172,7 @@ Text ProbeRedirectLocation(const Text& address, std::stop_token stop) {
     options.ResponseHeaders = &headers;
     options.NoRedirect = true;
     options.Stop = std::move(stop);
-    RawHttpRequest(address, options);
+    RawExchange(address, options, true);
     // Any letter case, as HTTP has it: a server writing "location:" still names the target.
     return HeaderFieldValue(text::Split(headers, "\r\n"), "Location").value_or(Text{});
 }

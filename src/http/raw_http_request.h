@@ -4,8 +4,10 @@
 // default lines and sends its own user agent. ProbeRedirectLocation uses it to read where
 // an address redirects to without going there.
 
+#include <chrono>
 #include <stop_token>
 
+#include "http/transfer_limits.h"
 #include "platform/text.h"
 
 namespace qelvora {
@@ -25,7 +27,7 @@ struct RawHttpOptions {
     Text* ResponseHeaders = nullptr;
     bool NoRedirect = false;
     // In-out: the body bytes; when empty and the method is not GET, filled from PostData.
-    // A GET sends no body.
+    // A GET (a method number outside 0..7 included) sends no body.
     Bytes* PostBytes = nullptr;
     Text Proxy{};
     bool MergeCookies = true;
@@ -33,10 +35,14 @@ struct RawHttpOptions {
     // seconds), and a stop that ends the transfer at once.
     int TimeoutSeconds = 0;
     std::stop_token Stop{};
+    // How long the whole transfer may take (0 or below: kTransferDeadline, which the program
+    // always uses); then it ends like a failed read.
+    std::chrono::milliseconds TransferDeadline = kTransferDeadline;
 };
 
 // The response body as received; empty when the address gives no host to connect to. A
-// failed send or read gives what arrived, possibly nothing.
+// failed send or read gives what arrived, possibly nothing; a body larger than
+// kLargestResponseBody gives nothing.
 Bytes RawHttpRequest(const Text& Url, const RawHttpOptions& options = {});
 
 // The user agent the raw request sends: from a "User-Agent:" line of ExtraHeaders (found
@@ -45,7 +51,8 @@ Bytes RawHttpRequest(const Text& Url, const RawHttpOptions& options = {});
 Text RawUserAgent(const Text& ExtraHeaders);
 
 // The Location value (field name in any letter case) of the address's response, redirects
-// not followed; empty text when there is none.
+// not followed; empty text when there is none. The transfer ends as soon as the response
+// head is complete: the body is never read.
 Text ProbeRedirectLocation(const Text& address, std::stop_token stop = {});
 
 }  // namespace qelvora

@@ -6,6 +6,7 @@ namespace qelvora {
 namespace {
 
 constexpr int kPost = 1;
+constexpr std::string_view kLineBreaksAndNul("\r\n\0", 3);
 
 struct DefaultHeader {
     const char* search;
@@ -66,7 +67,8 @@ std::optional<std::vector<std::string>> HeaderLinesOf(const Text& block) {
         if (line.empty()) continue;
         std::size_t colon = line.find(':');
         if (colon == std::string::npos || colon == 0) return std::nullopt;
-        if (line.find_first_of("\r\n") != std::string::npos) return std::nullopt;
+        // libcurl takes each line as a C string: a NUL would cut it short unseen.
+        if (line.find_first_of(kLineBreaksAndNul) != std::string::npos) return std::nullopt;
         lines.push_back(line);
     }
     return lines;

@@ -23,8 +23,9 @@ int TimeoutMilliseconds(int TimeoutSeconds);
 // RequestCookies is nullptr when the caller gave none.
 Text ComposeRequestHeaders(const Text& ExtraHeaders, int Method, const Text* RequestCookies);
 
-// A header block's lines as libcurl takes them. nullopt when a line has no name, or a line
-// break of its own that would smuggle in a further header: such a block is not sent at all.
+// A header block's lines as libcurl takes them. nullopt when a line has no name, a line
+// break of its own that would smuggle in a further header, or a NUL byte: such a block is
+// not sent at all.
 std::optional<std::vector<std::string>> HeaderLinesOf(const Text& block);
 
 }  // namespace qelvora

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "http/web_encodings.h"
 #include "platform/codepage.h"
 #include "regex/regex_object.h"
 
@@ -10,7 +11,6 @@ namespace {
 
 constexpr int kCharsetSearchBytes = 1024;
 constexpr std::string_view kCharsetPattern = "<meta.+?charset=[^\\w]?([-\\w]+)";
-constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
 // The charset a meta tag in the start of the page names; empty when there is none.
 Text DeclaredCharset(const Text& start) {
@@ -18,11 +18,6 @@ Text DeclaredCharset(const Text& start) {
     if (!search.Create(kCharsetPattern, start)) return {};
     if (search.MatchCount() < 1) return {};
     return search.SubMatchText(1, 1);
-}
-
-bool IsUtf8Name(const Text& charset) {
-    Text lower = text::ToLower(charset);
-    return lower == "utf-8" || lower == "utf8";
 }
 
 }  // namespace
@@ -34,16 +29,16 @@ Text DecodeResponseText(const Bytes& body, std::string_view headerCharset) {
 Text DecodeResponseText(Bytes&& body, std::string_view headerCharset) {
     Text charset =
         DeclaredCharset(text::UpToNul(std::string_view(body).substr(0, kCharsetSearchBytes)));
+    const bool declaredInPage = !charset.empty();
     // The page's own word comes first; the head's is for pages that say nothing.
-    if (charset.empty()) charset = headerCharset;
+    if (!declaredInPage) charset = headerCharset;
+    std::optional<WebEncoding> encoding;
     if (!charset.empty() && charset != "gbk" && charset != "gb2312") {
-        std::string_view source = body;
-        // A text stream reading UTF-8 drops the byte-order mark rather than hand it on as a
-        // character.
-        if (IsUtf8Name(charset) && source.starts_with(kUtf8Bom)) {
-            source.remove_prefix(kUtf8Bom.size());
-        }
-        if (std::optional<Text> converted = codepage::CharsetToLocal(charset, source)) {
+        encoding = WebEncodingForLabel(charset);
+    }
+    if (encoding) {
+        if (declaredInPage) encoding = AsDeclaredInPage(*encoding);
+        if (std::optional<Text> converted = DecodeWebEncoding(*encoding, body)) {
             return std::move(*converted);
         }
     }

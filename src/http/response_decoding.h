@@ -10,10 +10,12 @@ namespace qelvora {
 
 // The body as local text. When a "<meta ... charset=NAME" declaration stands within the
 // first 1024 bytes and NAME is neither "gbk" nor "gb2312" (exact letter case), the whole
-// body is converted from NAME; a NAME the converter does not know leaves the body as it came.
-// A page that declares no charset there is converted from headerCharset, the charset its
-// response's Content-Type names, under the same rules. Without conversion the text ends at
-// the first NUL byte.
+// body is converted from the encoding NAME stands for as a web encoding label (see
+// web_encodings.h; a UTF-16 label there means UTF-8, as browsers read it); a NAME that is
+// no such label leaves the body as it came. A page that declares no charset there is
+// converted from headerCharset, the charset its response's Content-Type names, under the
+// same rules (UTF-16 meaning UTF-16). Without conversion the text ends at the first NUL
+// byte.
 Text DecodeResponseText(const Bytes& body, std::string_view headerCharset = {});
 // The same, taking over the body's storage where no conversion or cut is needed.
 Text DecodeResponseText(Bytes&& body, std::string_view headerCharset = {});

@@ -1,11 +1,7 @@
 // HttpRequest when things go wrong: bad addresses, refused and silent servers, bodies cut
 // short, and a stop requested while a transfer hangs.
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <stop_token>
@@ -16,6 +12,7 @@
 #include "http/http_failure.h"
 #include "http/http_request.h"
 #include "platform/codepage.h"
+#include "support/full_listener.h"
 #include "support/loopback_server.h"
 
 namespace qelvora {
@@ -24,6 +21,7 @@ namespace {
 using std::chrono::milliseconds;
 using std::chrono::seconds;
 using std::chrono::steady_clock;
+using testing::FullListener;
 using testing::LoopbackConnection;
 using testing::LoopbackServer;
 using testing::ReceivedRequest;
@@ -64,10 +62,15 @@ TEST(HttpRequestFailureTest, RefusedConnectionFailsWith711) {
 }
 
 TEST(HttpRequestFailureTest, HeaderLineThatCouldSmuggleAnotherFailsWith710) {
+    using namespace std::string_literals;
     LoopbackServer server([](const ReceivedRequest&, LoopbackConnection& reply) {
         reply.Send(LoopbackServer::Response(200, "OK", {}, ""));
     });
-    for (const char* extra : {"X-A: 1\nX-Injected: 2", "no colon here", ": no name"}) {
+    const std::string extras[] = {
+        "X-A: 1\nX-Injected: 2", "no colon here", ": no name",
+        // A NUL would end the line where libcurl reads it, sending a different line unseen.
+        "X-A: 1\0X-Injected: 2"s, "X-A: 1\r\nX-B: \0"s};
+    for (const std::string& extra : extras) {
         Text status;
         EXPECT_EQ(HttpRequest(server.Url("/"), {.ExtraHeaders = extra, .StatusText = &status}), "");
         EXPECT_EQ(status, Utf8("710 设置协议头失败!")) << extra;
@@ -97,37 +100,6 @@ TEST(HttpRequestFailureTest, ServerThatNeverAnswersEndsAfterTheTimeout) {
     EXPECT_GE(elapsed, milliseconds(950));
     EXPECT_LT(elapsed, seconds(2));
 }
-
-// A listener whose queue is full never completes a handshake: connecting hangs.
-class FullListener {
-public:
-    FullListener() {
-        listener_ = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        listen(listener_, 0);
-        socklen_t length = sizeof address;
-        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-        port_ = ntohs(address.sin_port);
-        for (int i = 0; i < 4; ++i) {
-            int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-            connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-            fillers_.push_back(fd);
-        }
-    }
-    ~FullListener() {
-        for (int fd : fillers_) close(fd);
-        close(listener_);
-    }
-    int Port() const { return port_; }
-
-private:
-    int listener_;
-    int port_;
-    std::vector<int> fillers_;
-};
 
 TEST(HttpRequestFailureTest, ConnectionThatNeverCompletesEndsAfterTheTimeoutWith711) {
     FullListener listener;

@@ -67,6 +67,22 @@ TEST(HttpRequestTest, PostKeepsCallerContentTypeAndAddsItsOwnToo) {
                                             "Content-Length: 3\r\n\r\nk=v");
 }
 
+// libcurl drops a line written "Name:" and sends nothing; the caller's lines go out as
+// written. The default Accept line is searched with a blank after the colon, so it follows a
+// caller's empty one; libcurl's own Accept and Content-Type lines stay out.
+TEST(HttpRequestTest, LinesWithAnEmptyValueAreSentAsWritten) {
+    LoopbackServer server(Answer(LoopbackServer::Response(200, "OK", {}, "")));
+    HttpRequest(server.Url("/"), {.ExtraHeaders = "X-Empty:\r\nAccept:\r\nX-Blank:  "});
+    EXPECT_EQ(server.LastRequest().raw, "GET / HTTP/1.1\r\n" + HostLine(server) +
+                                            "X-Empty:\r\nAccept:\r\nX-Blank:\r\n" + kDefaultBlock +
+                                            "\r\n");
+
+    HttpRequest(server.Url("/"), {.Method = 1, .PostData = "k=v", .ExtraHeaders = "Content-Type:"});
+    EXPECT_EQ(server.LastRequest().raw, "POST / HTTP/1.1\r\n" + HostLine(server) +
+                                            "Content-Type:\r\n" + kDefaultBlock +
+                                            "Content-Length: 3\r\n\r\nk=v");
+}
+
 TEST(HttpRequestTest, LargePostIsSentWithoutWaitingForContinue) {
     LoopbackServer server(Answer(LoopbackServer::Response(200, "OK", {}, "done")));
     std::string body(3 * 1024 * 1024, 'x');

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <stop_token>
 #include <string>
@@ -93,6 +94,59 @@ TEST(RawHttpRequestTest, GetSendsNoBodyAndOtherMethodsSendPostBytes) {
     EXPECT_EQ(server.LastRequest().requestLine, "GET / HTTP/1.1");
 }
 
+// A number outside 0..7 is GET in every respect: its word, and no body, however the caller
+// filled PostData or PostBytes.
+TEST(RawHttpRequestTest, MethodNumbersOutsideTheTableAreGetWithoutABody) {
+    struct Case {
+        int method;
+        const char* word;
+        bool sendsBody;
+    };
+    const Case cases[] = {
+        {-1, "GET", false}, {8, "GET", false}, {100, "GET", false}, {0, "GET", false},
+        {1, "POST", true},  {3, "PUT", true},  {5, "DELETE", true}, {7, "CONNECT", true},
+    };
+    LoopbackServer server(Answer(LoopbackServer::Response(200, "OK", {}, "")));
+    for (const Case& c : cases) {
+        SCOPED_TRACE("method " + std::to_string(c.method));
+        for (bool bytesGiven : {false, true}) {
+            Bytes postBytes = bytesGiven ? "bytes" : "";
+            RawHttpRequest(server.Url("/m"), {.Method = c.method,
+                                              .PostData = "text",
+                                              .PostBytes = &postBytes,
+                                              .TimeoutSeconds = 5});
+            const ReceivedRequest request = server.LastRequest();
+            EXPECT_EQ(request.requestLine, std::string(c.word) + " /m HTTP/1.1");
+            const std::string sent = bytesGiven ? "bytes" : "text";
+            EXPECT_EQ(request.body, c.sendsBody ? sent : "") << bytesGiven;
+            EXPECT_EQ(request.Header("Content-Length").has_value(), c.sendsBody) << bytesGiven;
+            // PostBytes is filled from PostData only for a method that sends a body.
+            EXPECT_EQ(postBytes, bytesGiven || c.sendsBody ? sent : "") << bytesGiven;
+        }
+    }
+}
+
+// libcurl drops a line written "Name:" and sends nothing; the caller's lines go out as
+// written, and a caller's empty Accept line stands instead of any Accept line of libcurl's.
+TEST(RawHttpRequestTest, LinesWithAnEmptyValueAreSentAsWritten) {
+    LoopbackServer server(Answer(LoopbackServer::Response(200, "OK", {}, "")));
+    const std::string url = server.Url("/e");
+    Text extra = "X-Empty:\r\nAccept:\r\nX-Blank: \t";
+    RawHttpRequest(url, {.ExtraHeaders = &extra});
+    EXPECT_EQ(server.LastRequest().raw,
+              "GET /e HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(server.Port()) +
+                  "\r\nUser-Agent: " + kAgent + "\r\nX-Empty:\r\nAccept:\r\nX-Blank:\r\nReferer: " +
+                  url + "\r\nAccept-Language: zh-cn\r\n\r\n");
+}
+
+TEST(RawHttpRequestTest, HeaderTextWithANulByteIsNotSent) {
+    using namespace std::string_literals;
+    LoopbackServer server(Answer(LoopbackServer::Response(200, "OK", {}, "body")));
+    Text extra = "X-A: 1\0X-B: 2"s;
+    EXPECT_EQ(RawHttpRequest(server.Url("/"), {.ExtraHeaders = &extra}), "");
+    EXPECT_TRUE(server.Requests().empty());
+}
+
 TEST(RawHttpRequestTest, CookiesAreSentCollectedAndMerged) {
     LoopbackServer server(Answer(
         LoopbackServer::Response(200, "OK", {"set-cookie: b=3; path=/", "Set-Cookie: c=4"}, "")));
@@ -160,6 +214,42 @@ TEST(ProbeRedirectLocationTest, ReadsTheLocationWithoutGoingThere) {
         ReceivedRequest request = server.RequestAt(0);
         EXPECT_EQ(request.Header("Referer"), server.Url("/link?url=abc")) << c.name;
         EXPECT_EQ(request.Header("User-Agent"), kAgent) << c.name;
+    }
+}
+
+// The probe needs the head only: it ends as soon as the final head is in, without waiting for
+// a body the server is slow to send (the idle time-out would take 30 s), and closes the
+// connection, which the server sees at once.
+TEST(ProbeRedirectLocationTest, EndsOnceTheFinalHeadIsIn) {
+    struct Case {
+        const char* name;
+        std::string head;
+        Text location;
+    };
+    const Case cases[] = {
+        {"redirect", "HTTP/1.1 302 Found\r\nLocation: /to\r\nContent-Length: 1000000000\r\n\r\n",
+         "/to"},
+        {"after an interim response",
+         "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 301 Moved\r\nLocation: /b\r\n"
+         "Transfer-Encoding: chunked\r\n\r\n",
+         "/b"},
+        {"no redirect", "HTTP/1.1 200 OK\r\nConnection: keep-alive\r\n\r\n", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::atomic<bool> closedByClient = false;
+        LoopbackServer server([&](const ReceivedRequest&, LoopbackConnection& reply) {
+            reply.Send(c.head + "first bytes of a body");
+            reply.Hang();
+            closedByClient = true;
+        });
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_EQ(ProbeRedirectLocation(server.Url("/")), c.location);
+        EXPECT_LT(std::chrono::steady_clock::now() - started, seconds(2));
+        for (int i = 0; i < 200 && !closedByClient; ++i) {
+            std::this_thread::sleep_for(milliseconds(10));
+        }
+        EXPECT_TRUE(closedByClient);
     }
 }
 
