@@ -2,13 +2,14 @@
 
 #include <utility>
 
-#include "app/hot_list_controls.h"
+#include "controls/hot_list_controls.h"
 #include "hotlist/fill_today_board.h"
 #include "hotlist/mark_trends.h"
 #include "hotlist/parse_hot_words.h"
 #include "hotlist/today_board.h"
 #include "http/http_request.h"
 #include "platform/codepage.h"
+#include "regex/match_budget.h"
 
 namespace qelvora {
 namespace {
@@ -65,7 +66,10 @@ void HotListWorker(const BoardAddresses& board, FetchGuard& list) {
 
     // Every pass reaches the window together, so the list is painted once, complete.
     list.HoldWrites();
-    const int rows = ParseHotWords(fetched.page, list);
+    // One budget for all the patterns run over the page, so that no page, however made, keeps
+    // the worker matching for longer than a page of its size may.
+    MatchBudget budget = MatchBudget::ForSubject(fetched.page.size());
+    const int rows = ParseHotWords(fetched.page, list, budget);
     if (rows == 0 && board.today) {
         // Nothing was written yet: the counterpart's page alone decides what the list shows.
         FillFromToday(*board.today, list);
@@ -77,7 +81,7 @@ void HotListWorker(const BoardAddresses& board, FetchGuard& list) {
         } else if (rows == 0) {
             SayWhy(kStopped, list);
         }
-        MarkTrends(fetched.page, list);
+        MarkTrends(fetched.page, list, budget);
     }
     list.Flush();
 }

@@ -1,9 +1,10 @@
 #include "hotlist/mark_trends.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
-#include "app/hot_list_controls.h"
+#include "controls/hot_list_controls.h"
 #include "platform/codepage.h"
 #include "regex/regex_object.h"
 
@@ -20,6 +21,11 @@ std::optional<TrendMark> LookUpTrend(std::string_view trendWord) {
 }
 
 int MarkTrends(const Text& page, FetchGuard& list) {
+    MatchBudget budget = MatchBudget::ForSubject(page.size());
+    return MarkTrends(page, list, budget);
+}
+
+int MarkTrends(const Text& page, FetchGuard& list, MatchBudget& budget) {
     struct Trend {
         Text searchIndex;
         std::optional<TrendMark> mark;
@@ -30,7 +36,8 @@ int MarkTrends(const Text& page, FetchGuard& list) {
                       {.CaseSensitive = false,
                        .MultiLine = false,
                        .GlobalMatch = true,
-                       .ReplaceQuoteMarker = true})) {
+                       .ReplaceQuoteMarker = true},
+                      budget)) {
         return 0;
     }
     const int count = regex.MatchCount();
@@ -44,8 +51,11 @@ int MarkTrends(const Text& page, FetchGuard& list) {
 
     list.Run([trends = std::move(trends)](Toolkit& ui, CellColourRegistry& colours) {
         const ControlRef& hotWords = hotlist_ui::kList;
-        for (int r = 0; r < static_cast<int>(trends.size()); ++r) {
-            // A mark beyond the last row changes no cell; its colour is still registered.
+        // Read here, on the window thread, after the hot-word pass has added its rows. A mark
+        // beyond the last row would only leave a colour behind for a row that later takes
+        // its index, from another page.
+        const int rows = std::min(static_cast<int>(trends.size()), ui.RowCount(hotWords));
+        for (int r = 0; r < rows; ++r) {
             ui.SetCellText(hotWords, r, 3, trends[r].searchIndex);
             if (!trends[r].mark) continue;
             ui.SetCellText(hotWords, r, 4, trends[r].mark->mark);

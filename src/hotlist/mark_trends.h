@@ -1,7 +1,8 @@
 #pragma once
 // MarkTrends: the second pass over a board page. Writes the search index (column 3) and the
 // trend mark (column 4) of 超级列表框1, pairing the page's i-th trend mark with row i-1, and
-// colours the mark: red for rising, green for falling, black for steady.
+// colours the mark: red for rising, green for falling, black for steady. Marks beyond the
+// list's last row are dropped: no cell text, and no colour waiting for a row to come.
 
 #include <optional>
 #include <string_view>
@@ -9,6 +10,7 @@
 #include "hotlist/fetch_guard.h"
 #include "platform/text.h"
 #include "platform/toolkit.h"
+#include "regex/match_budget.h"
 
 namespace qelvora {
 
@@ -24,7 +26,10 @@ struct TrendMark {
 // other word.
 std::optional<TrendMark> LookUpTrend(std::string_view trendWord);
 
-// Returns the number of trend marks found in page; 0 when none.
+// Returns the number of trend marks found in page; 0 when none. The pattern takes its work
+// from budget, shared with the page's hot-word patterns; without one, the page gets a budget
+// of its own.
 int MarkTrends(const Text& page, FetchGuard& list);
+int MarkTrends(const Text& page, FetchGuard& list, MatchBudget& budget);
 
 }  // namespace qelvora

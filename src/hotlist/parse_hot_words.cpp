@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/hot_list_controls.h"
+#include "controls/hot_list_controls.h"
 #include "platform/codepage.h"
 #include "regex/regex_object.h"
 
@@ -47,13 +47,18 @@ const RegexOptions kPageOptions{
 }  // namespace
 
 int ParseHotWords(const Text& page, FetchGuard& list) {
+    MatchBudget budget = MatchBudget::ForSubject(page.size());
+    return ParseHotWords(page, list, budget);
+}
+
+int ParseHotWords(const Text& page, FetchGuard& list, MatchBudget& budget) {
     static const Text kNewMark = codepage::Utf8ToLocal("新");
     static const Text kNotNewMark = "-";
 
     RegexObject regex;
     int count = 0;
     for (std::string_view pattern : {kHotWordPatternA, kHotWordPatternB, kHotWordPatternC}) {
-        if (!regex.Create(pattern, page, kPageOptions)) return 0;
+        if (!regex.Create(pattern, page, kPageOptions, budget)) return 0;
         count = regex.MatchCount();
         if (count > 0) break;
     }

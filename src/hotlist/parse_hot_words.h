@@ -7,6 +7,7 @@
 
 #include "hotlist/fetch_guard.h"
 #include "platform/text.h"
+#include "regex/match_budget.h"
 
 namespace qelvora {
 
@@ -22,7 +23,10 @@ extern const std::string_view kHotWordPatternC;
 inline constexpr std::string_view kNewWordMarker = "icon icon-new";
 
 // Appends the rows found in page and returns the number of matches of the pattern used; 0
-// when no rows were added.
+// when no rows were added. The three patterns take their work from budget, which the page's
+// trend pass shares: a pattern that spends it keeps the hot words it found up to there, and
+// the patterns after it find nothing. Without a budget, the page gets one of its own.
 int ParseHotWords(const Text& page, FetchGuard& list);
+int ParseHotWords(const Text& page, FetchGuard& list, MatchBudget& budget);
 
 }  // namespace qelvora

@@ -28,18 +28,11 @@ void CellColourRegistry::SetCellColour(const std::string& parentWindow, const Co
             records_.push_back(ListColourRecord{{}, list});
             record = records_.end() - 1;
         }
-        auto& entries = record->entries;
-        auto entry = std::find_if(entries.begin(), entries.end(), [&](const CellColourEntry& e) {
-            return e.row == row && e.column == column;
-        });
-        if (entry != entries.end()) {
-            if (isOwn) {
-                entries.erase(entry);
-            } else {
-                *entry = CellColourEntry{row, column, text, effectiveBackground};
-            }
-        } else if (!isOwn) {
-            entries.push_back(CellColourEntry{row, column, text, effectiveBackground});
+        if (isOwn) {
+            record->entries.erase(CellKey(row, column));
+        } else {
+            record->entries.insert_or_assign(CellKey(row, column),
+                                             CellColours{text, effectiveBackground});
         }
     }
 
@@ -55,11 +48,8 @@ std::optional<CellColours> CellColourRegistry::ColoursOf(const ControlRef& list,
     std::lock_guard lock(mutex_);
     const ListColourRecord* record = FindRecord(list);
     if (record == nullptr) return std::nullopt;
-    for (const auto& entry : record->entries) {
-        if (entry.row == row && entry.column == column) {
-            return CellColours{entry.text, entry.background};
-        }
-    }
+    const auto entry = record->entries.find(CellKey(row, column));
+    if (entry != record->entries.end()) return entry->second;
     // A cell without colours of its own is black, even where an earlier cell of its row
     // had others.
     return CellColours{kBlack, listBackground};
@@ -69,6 +59,11 @@ void CellColourRegistry::Release() {
     std::lock_guard lock(mutex_);
     records_.clear();
     records_.shrink_to_fit();
+}
+
+std::uint64_t CellColourRegistry::CellKey(int row, int column) {
+    return static_cast<std::uint64_t>(static_cast<std::uint32_t>(row)) << 32 |
+           static_cast<std::uint32_t>(column);
 }
 
 const CellColourRegistry::ListColourRecord* CellColourRegistry::FindRecord(

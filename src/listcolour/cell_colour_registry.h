@@ -4,9 +4,11 @@
 // One per program; registrations may come from any thread while the window paints.
 
 #include <atomic>
+#include <cstdint>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/toolkit.h"
@@ -33,16 +35,14 @@ public:
     void Release();
 
 private:
-    struct CellColourEntry {
-        int row;
-        int column;
-        Colour text;
-        Colour background;
-    };
+    // A list's entries by cell, at most one per (row, column): a registration and a lookup
+    // find their cell at once, however many rows the list has.
     struct ListColourRecord {
-        std::vector<CellColourEntry> entries;
+        std::unordered_map<std::uint64_t, CellColours> entries;
         ControlRef list;
     };
+
+    static std::uint64_t CellKey(int row, int column);
 
     // Caller holds mutex_.
     const ListColourRecord* FindRecord(const ControlRef& list) const;

@@ -18,25 +18,35 @@ namespace qelvora {
 
 // A compiled pattern. PCRE2 allows concurrent matching with one pcre2_code once its JIT
 // compilation is done, which happens before the pattern is published.
+//
+// Every compiled pattern holds a start callout, which the engine calls once for each attempt
+// to match that gets past the literal text the pattern starts with (if any), before the
+// engine counts a step of it: the search counts and bounds its work per start position
+// through it (bounded_search.h).
 class CompiledPattern {
 public:
-    explicit CompiledPattern(pcre2_code* code);
+    // startCalloutEnd: where in the compiled text the start callout ends.
+    CompiledPattern(pcre2_code* code, std::size_t startCalloutEnd);
     ~CompiledPattern();
     CompiledPattern(const CompiledPattern&) = delete;
     CompiledPattern& operator=(const CompiledPattern&) = delete;
 
     const pcre2_code* Code() const { return code_; }
     std::uint32_t CaptureCount() const { return captureCount_; }
+    // True for the start callout, false for any callout the pattern itself holds.
+    bool IsStartCallout(const pcre2_callout_block& block) const;
 
 private:
     pcre2_code* code_;
+    std::size_t startCalloutEnd_;
     std::uint32_t captureCount_ = 0;
 };
 
 class PatternCache {
 public:
-    // The compiled form of a UTF-8 pattern with PCRE2 compile options; nullptr when the
-    // pattern does not compile. Holders keep a pattern alive after it leaves the cache.
+    // The compiled form of a UTF-8 pattern with PCRE2 compile options, the start callout put
+    // in; nullptr when the pattern does not compile. Holders keep a pattern alive after it
+    // leaves the cache.
     static std::shared_ptr<const CompiledPattern> Get(std::string_view utf8Pattern,
                                                       std::uint32_t options);
 

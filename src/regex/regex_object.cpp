@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/codepage.h"
+#include "regex/bounded_search.h"
 #include "regex/pattern_cache.h"
 
 // The engine is PCRE2 in UTF mode over the UTF-8 form of the subject. Match and group texts
@@ -25,110 +26,13 @@ constexpr std::uint32_t kEcmaScriptOptions =
     PCRE2_UTF | PCRE2_NO_UTF_CHECK | PCRE2_DOLLAR_ENDONLY | PCRE2_ALT_BSUX |
     PCRE2_ALLOW_EMPTY_CLASS | PCRE2_MATCH_UNSET_BACKREF | PCRE2_NEVER_UCP | PCRE2_NEVER_BACKSLASH_C;
 
-// Limits for one search for the next match. A board page needs a few thousand steps per
-// match; catastrophic backtracking reaches 100 million in well under a second with JIT (a
-// few seconds in the interpreter) and is then reported as a failure, not as "no match".
-// The lazy patterns of the program run in constant JIT stack; 32 MB of address space is
-// reserved per thread and only touched as needed.
-constexpr std::uint32_t kMatchLimit = 100'000'000;
-constexpr std::uint32_t kDepthLimit = 10'000'000;
-constexpr std::uint32_t kHeapLimitKib = 256 * 1024;
-constexpr PCRE2_SIZE kJitStackStart = 32 * 1024;
-constexpr PCRE2_SIZE kJitStackMax = 32 * 1024 * 1024;
-
-// Match context, JIT stack and match data are per thread: the patterns are shared, these
-// are written by every match.
-class ThreadMatchResources {
-public:
-    ThreadMatchResources()
-        : context_(pcre2_match_context_create(nullptr)),
-          jitStack_(pcre2_jit_stack_create(kJitStackStart, kJitStackMax, nullptr)) {
-        if (context_ == nullptr) return;
-        if (jitStack_ != nullptr) pcre2_jit_stack_assign(context_, nullptr, jitStack_);
-        pcre2_set_match_limit(context_, kMatchLimit);
-        pcre2_set_depth_limit(context_, kDepthLimit);
-        pcre2_set_heap_limit(context_, kHeapLimitKib);
-    }
-    ~ThreadMatchResources() {
-        pcre2_match_data_free(data_);
-        pcre2_jit_stack_free(jitStack_);
-        pcre2_match_context_free(context_);
-    }
-    ThreadMatchResources(const ThreadMatchResources&) = delete;
-    ThreadMatchResources& operator=(const ThreadMatchResources&) = delete;
-
-    // Without its own context (out of memory) a match would run without the limits.
-    bool IsUsable() const { return context_ != nullptr; }
-    pcre2_match_context* Context() const { return context_; }
-
-    pcre2_match_data* Data(std::uint32_t pairs) {
-        if (data_ == nullptr || pairs > pairs_) {
-            pcre2_match_data_free(data_);
-            pairs_ = std::max<std::uint32_t>(pairs, 16);
-            data_ = pcre2_match_data_create(pairs_, nullptr);
-        }
-        return data_;
-    }
-
-private:
-    pcre2_match_context* context_;
-    pcre2_jit_stack* jitStack_;
-    pcre2_match_data* data_ = nullptr;
-    std::uint32_t pairs_ = 0;
-};
-
-ThreadMatchResources& Resources() {
-    thread_local ThreadMatchResources resources;
-    return resources;
-}
-
-bool IsContinuationByte(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
-
-// Where the search resumes after an empty match at pos: one whole character on, as
-// ECMAScript steps (Perl would retry at pos refusing an empty match instead).
-std::size_t NextCharacter(std::string_view utf8, std::size_t pos) {
-    if (pos >= utf8.size()) return utf8.size() + 1;
-    ++pos;
-    while (pos < utf8.size() && IsContinuationByte(utf8[pos])) ++pos;
-    return pos;
-}
-
-// Appends every match's offset pairs (whole match, then each group; PCRE2_UNSET for a group
-// that took no part) to offsets. False when the engine failed, whatever it found before.
-bool FindMatches(const CompiledPattern& pattern, std::string_view subject, bool global,
-                 std::vector<PCRE2_SIZE>& offsets) {
-    ThreadMatchResources& resources = Resources();
-    const std::uint32_t pairs = pattern.CaptureCount() + 1;
-    pcre2_match_data* data = resources.Data(pairs);
-    if (!resources.IsUsable() || data == nullptr) return false;
-    const auto* bytes = reinterpret_cast<PCRE2_SPTR>(subject.data());
-    std::size_t start = 0;
-    while (start <= subject.size()) {
-        const int rc = pcre2_match(pattern.Code(), bytes, subject.size(), start, PCRE2_NO_UTF_CHECK,
-                                   data, resources.Context());
-        if (rc == PCRE2_ERROR_NOMATCH) return true;
-        // Limits, memory, or (rc 0) too few pairs: an error, not "no match".
-        if (rc <= 0) return false;
-        const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data);
-        for (std::uint32_t i = 0; i < pairs; ++i) {
-            const bool set = i < static_cast<std::uint32_t>(rc) && ovector[2 * i] != PCRE2_UNSET;
-            offsets.push_back(set ? ovector[2 * i] : PCRE2_UNSET);
-            offsets.push_back(set ? ovector[2 * i + 1] : PCRE2_UNSET);
-        }
-        if (!global) return true;
-        const std::size_t begin = ovector[0];
-        const std::size_t end = ovector[1];
-        start = end > begin ? end : NextCharacter(subject, std::max(end, start));
-    }
-    return true;
-}
-
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
 struct RegexObject::State {
     bool hasEngine = false;
+    bool stoppedEarly = false;
     Text pattern;
     // The subject of the last Create in the form the engine ran over.
     std::string subject;
@@ -208,6 +112,12 @@ RegexObject::RegexObject() : state_(std::make_unique<State>()) {}
 RegexObject::~RegexObject() = default;
 
 bool RegexObject::Create(std::string_view pattern, std::string_view subject, RegexOptions options) {
+    MatchBudget budget = MatchBudget::ForSubject(subject.size());
+    return Create(pattern, subject, options, budget);
+}
+
+bool RegexObject::Create(std::string_view pattern, std::string_view subject, RegexOptions options,
+                         MatchBudget& budget) {
     State& state = *state_;
     // Nothing of the previous run survives, and its subject is freed before the new one
     // is converted.
@@ -223,14 +133,19 @@ bool RegexObject::Create(std::string_view pattern, std::string_view subject, Reg
     if (!compiled) return false;
 
     state.groupCount = compiled->CaptureCount();
-    if (!FindMatches(*compiled, state.subject, options.GlobalMatch, state.offsets)) {
+    const SearchEnd end =
+        FindMatches(*compiled, state.subject, options.GlobalMatch, budget, state.offsets);
+    if (end == SearchEnd::Failed) {
         state.offsets.clear();
         state.offsets.shrink_to_fit();
         return false;
     }
     state.hasMatches = true;
+    state.stoppedEarly = end == SearchEnd::BudgetSpent;
     return true;
 }
+
+bool RegexObject::StoppedEarly() const { return state_->stoppedEarly; }
 
 Text RegexObject::CurrentPattern() const { return state_->hasEngine ? state_->pattern : Text(); }
 

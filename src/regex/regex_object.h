@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/text.h"
+#include "regex/match_budget.h"
 
 namespace qelvora {
 
@@ -27,10 +28,18 @@ public:
     RegexObject(const RegexObject&) = delete;
     RegexObject& operator=(const RegexObject&) = delete;
 
-    // True when the pattern compiled and the run over the subject completed, also with no
-    // match. An invalid pattern, or a run that hit the engine's match or stack limits,
-    // gives false and no matches.
+    // True when the pattern compiled and the run over the subject ended, also with no match;
+    // an invalid pattern, or an engine out of memory, gives false and no matches. A start
+    // position where the engine gives up (too much work for that one position, or its stack
+    // runs out) counts as one where nothing matches, and the run goes on after it. The run
+    // takes its work from budget, by default one of its own for this subject
+    // (MatchBudget::ForSubject); when the budget runs out, the run stops there and keeps the
+    // matches found before, and StoppedEarly tells.
     bool Create(std::string_view pattern, std::string_view subject, RegexOptions options = {});
+    bool Create(std::string_view pattern, std::string_view subject, RegexOptions options,
+                MatchBudget& budget);
+    // True when the last Create stopped for want of budget before the end of the subject.
+    bool StoppedEarly() const;
 
     Text CurrentPattern() const;
     // The stored subject with every match replaced; $1..$99, $&, $`, $' and $$ as in

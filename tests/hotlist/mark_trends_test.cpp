@@ -97,20 +97,35 @@ TEST_F(HotListTest, TrendWordOutsideTheTableWritesOnlyTheSearchIndex) {
     EXPECT_EQ(LogCount("ResumeRedraw"), 1);
 }
 
-TEST_F(HotListTest, SurplusMarksChangeNoCellButStillRegisterColours) {
+TEST_F(HotListTest, MarksBeyondTheLastRowWriteNoCellAndRegisterNoColour) {
     ui_.InsertRow(hotlist_ui::kList);
     const std::string page =
-        BoardPage({Trend("fair", "1"), Trend("fall", "2"), Trend("rise", "3")});
+        BoardPage({Trend("fall", "1"), Trend("fall", "2"), Trend("rise", "3")});
     FetchGuard list = NewestFetch();
 
     EXPECT_EQ(MarkTrends(page, list), 3);
 
     const auto rows = ListRows();
     ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0], (std::vector<Text>{"", "", "", "1", "-"}));
-    // Rows 1 and 2 do not exist, but their colours wait for rows that take those indexes.
-    EXPECT_EQ(PaintedText(1, 4), kGreen);
-    EXPECT_EQ(PaintedText(2, 4), kRed);
+    EXPECT_EQ(rows[0], (std::vector<Text>{"", "", "", "1", Local("▼")}));
+    EXPECT_EQ(PaintedText(0, 4), kGreen);
+    EXPECT_EQ(LogCount("SetCellText HotListWindow/超级列表框1 1 "), 0);
+    EXPECT_EQ(LogCount("SetCellText HotListWindow/超级列表框1 2 "), 0);
+    // Rows that later take those indexes, from another page, get no colour of this one.
+    ui_.InsertRow(hotlist_ui::kList);
+    ui_.InsertRow(hotlist_ui::kList);
+    EXPECT_EQ(PaintedText(1, 4), kBlack);
+    EXPECT_EQ(PaintedText(2, 4), kBlack);
+}
+
+TEST_F(HotListTest, MarksWithoutAnyRowLeaveNoTrace) {
+    FetchGuard list = NewestFetch();
+
+    EXPECT_EQ(MarkTrends(BoardPage({Trend("rise", "1"), Trend("fall", "2")}), list), 2);
+
+    EXPECT_EQ(LogCount("SetCellText"), 0);
+    EXPECT_EQ(LogCount("HookCellColours"), 0);
+    EXPECT_EQ(colours_.ColoursOf(hotlist_ui::kList, 0, 4), std::nullopt);
 }
 
 TEST_F(HotListTest, PageWithoutTrendMarksTouchesNothing) {

@@ -156,6 +156,43 @@ TEST_F(CellColourRegistryTest, ReleaseDropsTheRecordsButKeepsTheHookAnswering) {
     EXPECT_EQ(ui.HookedSource(kParent), &registry);
 }
 
+// A trend pass over a 16 MB page of trend marks registers some 500,000 cells, one per row, on
+// the window thread: each registration and each lookup must find its cell without going
+// through the others.
+TEST_F(CellColourRegistryTest, HalfAMillionRowsRegisterAndLookUpWithinSeconds) {
+    constexpr int kRows = 500'000;
+    ui.SetTextColour(kList, kBlue);
+    const auto started = std::chrono::steady_clock::now();
+    for (int row = 0; row < kRows; ++row) {
+        registry.SetCellColour(kParent, kList, row, 4, row % 2 == 0 ? kRed : kGreen, 0, false);
+    }
+    // A second page over the first: every third cell recoloured, every fifth back to the
+    // list's own colours, which removes its entry: drawn black, not in the list's blue.
+    for (int row = 0; row < kRows; row += 3) {
+        registry.SetCellColour(kParent, kList, row, 4, kYellow, 0, false);
+    }
+    for (int row = 0; row < kRows; row += 5) {
+        registry.SetCellColour(kParent, kList, row, 4, kBlue, 0, false);
+    }
+    int wrong = 0;
+    for (int row = 0; row < kRows; ++row) {
+        const Colour expected = row % 5 == 0   ? kBlack
+                                : row % 3 == 0 ? kYellow
+                                : row % 2 == 0 ? kRed
+                                               : kGreen;
+        wrong += registry.ColoursOf(kList, row, 4) != CellColours{expected, kWhite};
+        wrong += registry.ColoursOf(kList, row, 2) != CellColours{kBlack, kWhite};
+    }
+    const auto took = std::chrono::steady_clock::now() - started;
+
+    EXPECT_EQ(wrong, 0);
+    // Cells of other rows and columns, and a negative row, share no entry with these.
+    EXPECT_EQ(registry.ColoursOf(kList, kRows, 4), (CellColours{kBlack, kWhite}));
+    EXPECT_EQ(registry.ColoursOf(kList, -1, 4), (CellColours{kBlack, kWhite}));
+    // A scan of the entries per registration would take minutes here.
+    EXPECT_LT(took, std::chrono::seconds(60));
+}
+
 // A toolkit whose every answer to the registry first checks that a paint could run at that
 // moment: the window thread, which serves a worker's toolkit calls, may be inside ColoursOf.
 // A toolkit call made while the registry holds its lock would leave the paint waiting for

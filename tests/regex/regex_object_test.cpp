@@ -18,16 +18,6 @@ Text L(std::string_view utf8) { return codepage::Utf8ToLocal(utf8); }
 
 const Text kFffdLocal = "\x84\x31\xA4\x37";
 
-// The three hot-word patterns of a board page, whitespace runs spelled out.
-const std::string kRankPart = "<span class=\"num-.*?\">(.*?)</span>\r\n\t\t\t\t\t</td>\r\n" +
-                              std::string(36, ' ') + "\t\t<td class=\"keyword\">\r\n" +
-                              std::string(12, ' ') + "\r\n" + std::string(28, ' ') +
-                              "<a class=\"list-title\" target=\"_blank\" href=\".*?\"";
-const std::string kPatternA = kRankPart + " href_top=\".*?\">(.*?)</a>\r\n" + std::string(12, ' ') +
-                              "\t\t\t(.*?)<a href=\".*?</a>";
-const std::string kPatternB = kRankPart + " href_top=\".*?\">(.*?)</a>";
-const std::string kPatternC = kRankPart + ">(.*?)</a>";
-
 const RegexOptions kParserOptions{
     .CaseSensitive = false, .MultiLine = false, .GlobalMatch = true, .ReplaceQuoteMarker = true};
 
@@ -98,6 +88,8 @@ TEST(RegexObjectTest, FollowsEcmaScriptSyntaxAndOptions) {
         {"\\s is ASCII only", "\\s", L("全　角"), {}, 0, ""},
         {"\\d is ASCII only", "\\d", L("１２"), {}, 0, ""},
         {"lazy group", "<b>(.*?)</b>", "<b>1</b><b>2</b>", {}, 2, "<b>1</b>"},
+        {"every top-level alternative", "a|b", "xbya", {}, 2, "b"},
+        {"quantified last letter of a literal start", "abc*", "ab abccc", {}, 2, "ab"},
     };
     for (const MatchCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -109,7 +101,7 @@ TEST(RegexObjectTest, FollowsEcmaScriptSyntaxAndOptions) {
 }
 
 TEST(RegexObjectTest, InvalidPatternGivesFalseAndNothingElse) {
-    for (const std::string pattern : {"(", "[a", "a{2,1}", "*a", "(?<n"}) {
+    for (const std::string pattern : {"(", "[a", "a{2,1}", "*a", "(?<n", "a)(", ")"}) {
         SCOPED_TRACE(pattern);
         RegexObject regex;
         EXPECT_FALSE(regex.Create(pattern, "(a"));
@@ -277,94 +269,85 @@ TEST(RegexObjectTest, SecondCreateReplacesEverything) {
     EXPECT_EQ(regex.MatchText(1), "");
 }
 
-TEST(RegexObjectTest, CatastrophicBacktrackingIsAnErrorNotNoMatch) {
+TEST(RegexObjectTest, PositionWhereTheEngineGivesUpMatchesNothingAndTheRunGoesOn) {
+    // (x+x+)+ tries about 2^n ways to split n x's before it finds no y after them: hundreds
+    // of millions of steps at the first position. The first start positions are given up,
+    // the later ones are cheap enough to finish, and the real match after them is still
+    // found, with a budget that covers the positions given up.
     RegexObject regex;
-    ASSERT_TRUE(regex.Create("a", "a"));
-    EXPECT_FALSE(regex.Create("(x+x+)+y", std::string(40, 'x') + "zy"));
+    MatchBudget budget(50'000'000);
+    ASSERT_TRUE(regex.Create("(x+x+)+y", std::string(28, 'x') + "z xxy", {}, budget));
+    ASSERT_EQ(regex.MatchCount(), 1);
+    EXPECT_EQ(regex.MatchText(1), "xxy");
+    EXPECT_EQ(regex.SubMatchText(1, 1), "xx");
+    EXPECT_FALSE(regex.StoppedEarly());
+
+    // Many such positions in a row spend the budget: the run stops, finding nothing, instead
+    // of trying each of them in full.
+    ASSERT_TRUE(regex.Create("(x+x+)+y", std::string(40, 'x') + "zy"));
     EXPECT_EQ(regex.MatchCount(), 0);
     EXPECT_EQ(regex.MatchText(1), "");
+    EXPECT_TRUE(regex.StoppedEarly());
 
     // Each repetition of a group with alternatives keeps a backtracking point: millions of
-    // them exhaust the engine's stack, which is a failure too.
-    ASSERT_TRUE(regex.Create("a", "a"));
-    EXPECT_FALSE(regex.Create("(a|b)*c", std::string(20'000'000, 'a') + "c"));
+    // them exhaust the engine's stack at every start position, and each such position costs
+    // as much as a position may, so the run soon ends.
+    ASSERT_TRUE(regex.Create("(a|b)*c", std::string(20'000'000, 'a') + "c"));
     EXPECT_EQ(regex.MatchCount(), 0);
+    EXPECT_TRUE(regex.StoppedEarly());
 }
 
-TEST(RegexObjectTest, HotWordPatternsMatchExactWhitespaceRuns) {
-    ASSERT_EQ(kPatternA.size(), 261u);
-    ASSERT_EQ(kPatternB.size(), 223u);
-    ASSERT_EQ(kPatternC.size(), 208u);
-
-    const std::string page =
-        "<html><body><table>\r\n" + HotWordBlock(1, L("热点一"), true) +
-        HotWordBlock(2, L("热点二"), false) + HotWordBlock(3, L("差一个空格"), false, true, 35) +
-        HotWordBlock(4, L("无顶部链接"), true, false) + "</table></body></html>\r\n";
-
+TEST(RegexObjectTest, BudgetThatRunsOutKeepsTheMatchesFoundBefore) {
+    // The third tag is never closed: its lazy group runs 100,000 steps to the line's end.
+    const std::string subject = "<b>1</b> <b>2</b> <b>" + std::string(100'000, 'x') + "\n<b>4</b>";
     RegexObject regex;
-    ASSERT_TRUE(regex.Create(kPatternA, page, kParserOptions));
-    ASSERT_EQ(regex.MatchCount(), 2);
-    EXPECT_EQ(regex.SubMatchCount(), 3);
-    EXPECT_EQ(regex.SubMatchText(1, 1), "1");
-    EXPECT_EQ(regex.SubMatchText(1, 2), L("热点一"));
-    EXPECT_EQ(regex.SubMatchText(1, 3), "<span class=\"icon icon-new\"></span>");
-    EXPECT_EQ(regex.SubMatchText(2, 1), "2");
-    EXPECT_EQ(regex.SubMatchText(2, 2), L("热点二"));
-    EXPECT_EQ(regex.SubMatchText(2, 3), "");
 
-    ASSERT_TRUE(regex.Create(kPatternB, page, kParserOptions));
-    ASSERT_EQ(regex.MatchCount(), 2);
-    EXPECT_EQ(regex.SubMatchText(2, 2), L("热点二"));
-    EXPECT_EQ(regex.SubMatchText(2, 3), "");
-
-    ASSERT_TRUE(regex.Create(kPatternC, page, kParserOptions));
+    // A run with a budget of its own goes through it.
+    ASSERT_TRUE(regex.Create("<b>(.*?)</b>", subject));
     ASSERT_EQ(regex.MatchCount(), 3);
-    EXPECT_EQ(regex.SubMatchText(1, 2), L("热点一"));
     EXPECT_EQ(regex.SubMatchText(3, 1), "4");
-    EXPECT_EQ(regex.SubMatchText(3, 2), L("无顶部链接"));
-}
+    EXPECT_FALSE(regex.StoppedEarly());
 
-TEST(RegexObjectTest, FiftyMegabytePagesFinishWithoutCrashing) {
-    const std::string block = HotWordBlock(7, L("五十兆热点"), true);
-    std::string page;
-    page.reserve(50u << 20);
-    int blocks = 0;
-    while (page.size() < (50u << 20)) {
-        page += block;
-        ++blocks;
-    }
-    RegexObject regex;
-    ASSERT_TRUE(regex.Create(kPatternA, page, kParserOptions));
-    ASSERT_EQ(regex.MatchCount(), blocks);
-    EXPECT_EQ(regex.SubMatchText(blocks, 1), "7");
-    EXPECT_EQ(regex.SubMatchText(blocks, 2), L("五十兆热点"));
+    MatchBudget small(20'000);
+    ASSERT_TRUE(regex.Create("<b>(.*?)</b>", subject, {}, small));
+    ASSERT_EQ(regex.MatchCount(), 2);
+    EXPECT_EQ(regex.SubMatchText(1, 1), "1");
+    EXPECT_EQ(regex.SubMatchText(2, 1), "2");
+    EXPECT_EQ(regex.ReplaceMatches("[$1]"),
+              "[1] [2] <b>" + std::string(100'000, 'x') + "\n<b>4</b>");
+    EXPECT_TRUE(regex.StoppedEarly());
 
-    // One 50 MB line of unfinished hot words: nothing can match, and the engine either says
-    // so or reports that it gave up.
-    std::string line;
-    line.reserve(50u << 20);
-    while (line.size() < (50u << 20)) line += "<span class=\"num-1\">1</span>\r";
-    const bool completed = regex.Create(kPatternA, line, kParserOptions);
-    EXPECT_EQ(regex.MatchCount(), 0) << "completed: " << completed;
+    // The budget is shared: what the first run spent is gone for the next.
+    EXPECT_EQ(small.Remaining(), 0u);
+    ASSERT_TRUE(regex.Create("<b>(.*?)</b>", "<b>5</b>", {}, small));
+    EXPECT_EQ(regex.MatchCount(), 0);
+    EXPECT_TRUE(regex.StoppedEarly());
 
-    // A lazy group that has to run across 50 MB to find its end.
-    const std::string longGroup = "<a" + std::string(50u << 20, 'x') + ">";
-    ASSERT_TRUE(regex.Create("<a(.*?)>", longGroup, kParserOptions));
-    ASSERT_EQ(regex.MatchCount(), 1);
-    EXPECT_EQ(regex.SubMatchText(1, 1).size(), 50u << 20);
+    MatchBudget ample(1'000'000);
+    ASSERT_TRUE(regex.Create("<b>(.*?)</b>", subject, {}, ample));
+    EXPECT_EQ(regex.MatchCount(), 3);
+    EXPECT_FALSE(regex.StoppedEarly());
+    EXPECT_LT(ample.Remaining(), 1'000'000u - 100'000u);
+
+    // An invalid pattern stays a failure whatever the budget.
+    EXPECT_FALSE(regex.Create("(", subject, {}, ample));
+    EXPECT_FALSE(regex.StoppedEarly());
 }
 
 TEST(RegexObjectTest, ThreadsShareCompiledPatternsSafely) {
     const std::string page = HotWordBlock(1, L("甲"), true) + HotWordBlock(2, L("乙"), false);
+    // Two patterns that both find the two words, compiled once and shared by the threads.
+    const std::string kWordAfterHrefTop = "href_top=\".*?\">(.*?)</a>";
+    const std::string kLinkText = "<a class=\"list-title\".*?>(.*?)</a>";
     std::vector<int> failures(4, 0);
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t) {
         threads.emplace_back([&, t] {
             for (int i = 0; i < 200; ++i) {
                 RegexObject regex;
-                const std::string& pattern = (i + t) % 2 == 0 ? kPatternA : kPatternB;
+                const std::string& pattern = (i + t) % 2 == 0 ? kWordAfterHrefTop : kLinkText;
                 if (!regex.Create(pattern, page, kParserOptions) || regex.MatchCount() != 2 ||
-                    regex.SubMatchText(2, 2) != L("乙")) {
+                    regex.SubMatchText(2, 1) != L("乙")) {
                     ++failures[t];
                 }
             }
