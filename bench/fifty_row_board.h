@@ -1,16 +1,30 @@
 #pragma once
-// The board the hot-list benchmarks measure: a page of 50 hot words, and a loopback server
-// that answers every request with it.
+// The board the hot-list benchmarks measure: tests/data/hotlist/board_fifty.html, a page of
+// 50 hot words in the board's old markup, recorded with the tests' pages; the tests, and
+// bench/hotlist_parse.py and bench/hotlist_rss.py, read the same file. Also a loopback
+// server that answers every request with it.
 
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <iterator>
 #include <string>
 
-#include "support/board_page.h"
 #include "support/loopback_server.h"
 
 namespace qelvora {
 
+// Its bytes, as the server sends them and as HttpRequest hands them on: the page declares
+// gb2312, whose bytes are already local text.
 inline const std::string& FiftyRowPage() {
-    static const std::string page = testing::BoardPage(testing::NumberedHotWords(50));
+    static const std::string page = [] {
+        std::ifstream file(QELVORA_BOARD_PAGE, std::ios::binary);
+        if (!file) {
+            std::cerr << "cannot read " << QELVORA_BOARD_PAGE << "\n";
+            std::exit(1);
+        }
+        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }();
     return page;
 }
 

@@ -1,6 +1,6 @@
-// The hot-list passes over a 50-row board page: ParseHotWords and MarkTrends writing into the
-// in-memory toolkit, against the same two passes done with std::regex (ECMAScript, letter
-// case ignored) collecting the same groups. Also a board double-click into the in-memory
+// The hot-list passes over the recorded 50-row board page: ParseHotWords and MarkTrends
+// writing into the in-memory toolkit, against the same two passes done with std::regex
+// (ECMAScript, letter case ignored) collecting the same groups. Also a board double-click into the in-memory
 // toolkit against the bare fetch and parse of the same page from a loopback server.
 //
 // Python's re module runs the same passes in bench/hotlist_parse.py; compare its
@@ -13,7 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "app/hot_list_controls.h"
+#include "controls/hot_list_controls.h"
+#include "fifty_row_board.h"
 #include "hotlist/board_selection.h"
 #include "hotlist/fetch_guard.h"
 #include "hotlist/mark_trends.h"
@@ -21,9 +22,7 @@
 #include "http/http_request.h"
 #include "listcolour/cell_colour_registry.h"
 #include "platform/codepage.h"
-#include "fifty_row_board.h"
 #include "recording_toolkit.h"
-#include "support/board_page.h"
 #include "support/loopback_server.h"
 #include "support/memory_toolkit.h"
 

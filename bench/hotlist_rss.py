@@ -1,9 +1,9 @@
 #!/usr/bin/python3
-"""Memory across board refreshes: drives the real qelvora under Xvfb to refresh a 50-row
-board 1,000 times (each a double-click on the board, waited for until the board server has
-answered) and reads the program's resident memory (VmRSS in /proc/<pid>/status) after the
-first ten refreshes and at points after that. The target: at most 2 MB above the level after
-ten.
+"""Memory across board refreshes: drives the real qelvora under Xvfb to refresh the recorded
+50-row board (tests/data/hotlist/board_fifty.html) 1,000 times (each a double-click on the
+board, waited for until the board server has answered) and reads the program's resident
+memory (VmRSS in /proc/<pid>/status) after the first ten refreshes and at points after that.
+The target: at most 2 MB above the level after ten.
 
     bench/hotlist_rss.py <path to qelvora> [refreshes]"""
 
@@ -32,8 +32,7 @@ def main():
     binary = sys.argv[1]
     refreshes = int(sys.argv[2]) if len(sys.argv) > 2 else 1000
     server = e2e_session.BoardServer()
-    hot_words = board_pages.numbered_hot_words(50)
-    server.serve(1, body=board_pages.board_page(hot_words).encode("gbk"))
+    server.serve(1, body=board_pages.recorded_board())
     app = e2e_session.Qelvora(binary, server.base)
     try:
         item1 = app.tree_row_pitch()
@@ -55,7 +54,7 @@ def main():
                 print("after %4d refreshes: VmRSS %d KiB" % figures[-1], flush=True)
         elapsed = time.monotonic() - started
 
-        expected = [e2e_session.expected_cells(w) for w in hot_words]
+        expected = [board_pages.recorded_row_colours(row) for row in board_pages.recorded_rows()]
         shown = [row["cells"] for row in app.list_rows()]
         if not shown or shown != expected[:len(shown)]:
             raise RuntimeError("the list does not show the board: %r" % shown[:3])

@@ -1,15 +1,20 @@
-// Hot-word pattern A over a board page of 50 hot words: RegexObject (conversion to UTF-8,
-// matching, and every group text converted back to local text) against std::regex
-// (ECMAScript, letter case ignored), whose pattern is compiled and UTF-8 page prepared
-// outside the timed loop. RegexObject is expected to be at least 30 times faster: compare
-// the two times of one run.
+// Hot-word pattern A over the recorded board page of 50 hot words
+// (tests/data/hotlist/board_fifty.html): RegexObject (conversion to UTF-8, matching, and
+// every group text converted back to local text) against std::regex (ECMAScript, letter case
+// ignored), whose pattern is compiled and UTF-8 page prepared outside the timed loop.
+// RegexObject is expected to be at least 30 times faster: compare the two times of one run.
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <iterator>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "hotlist/parse_hot_words.h"
 #include "platform/codepage.h"
 #include "regex/regex_object.h"
 
@@ -21,82 +26,21 @@ using qelvora::Text;
 
 constexpr int kHotWords = 50;
 
-const std::string kPatternA =
-    "<span class=\"num-.*?\">(.*?)</span>\r\n\t\t\t\t\t</td>\r\n" + std::string(36, ' ') +
-    "\t\t<td class=\"keyword\">\r\n" + std::string(12, ' ') + "\r\n" + std::string(28, ' ') +
-    "<a class=\"list-title\" target=\"_blank\" href=\".*?\" href_top=\".*?\">(.*?)</a>\r\n" +
-    std::string(12, ' ') + "\t\t\t(.*?)<a href=\".*?</a>";
+const std::string kPatternA(qelvora::kHotWordPatternA);
 
 const RegexOptions kParserOptions{
     .CaseSensitive = false, .MultiLine = false, .GlobalMatch = true, .ReplaceQuoteMarker = true};
 
-const char* const kWords[] = {
-    "神舟十八号发射成功", "高考志愿填报指南",   "端午假期出行预测", "多地迎来强降雨",
-    "国产大飞机首航",     "夏粮收购全面启动",   "新能源汽车下乡",   "世界杯预选赛国足",
-    "暑期档电影预售",     "全国铁路客流创新高",
-};
-
-std::string HotWordRow(int rank) {
-    const std::string n = std::to_string(rank);
-    const std::string word = std::string(kWords[rank % 10]) + n;
-    std::string row =
-        "<tr>\r\n\t\t\t\t\t<td class=\"first\">\r\n\t\t\t\t\t\t<span class=\"num-" +
-        std::string(rank <= 3 ? "top" : "normal") + "\">" + n + "</span>\r\n\t\t\t\t\t</td>\r\n" +
-        std::string(36, ' ') + "\t\t<td class=\"keyword\">\r\n" + std::string(12, ' ') + "\r\n" +
-        std::string(28, ' ') +
-        "<a class=\"list-title\" target=\"_blank\" href=\"http://www.baidu.com/baidu?cl=3&tn="
-        "SE_baiduhomet8_jmjb7mjw&rsv_dl=fyb_top&fr=top1000&wd=" +
-        n + "\" href_top=\"./detail?b=1&c=513&w=" + n + "\">" + word + "</a>\r\n" +
-        std::string(12, ' ') + "\t\t\t" +
-        (rank % 7 == 0 ? "<span class=\"icon icon-new\"></span>" : "") +
-        "<a href=\"./detail?b=1&c=513&w=" + n +
-        "\" class=\"icon-search icon-xiang-imp\">搜索<i></i></a>"
-        "<a href=\"./trend?b=1&c=513&w=" +
-        n +
-        "\" class=\"icon-chart\">趋势<i></i></a>\r\n\t\t\t\t\t</td>\r\n"
-        "\t\t\t\t\t<td class=\"tc\"><a href=\"./detail?b=1&w=" +
-        n +
-        "\" class=\"icon-news\">新闻</a></td>\r\n\t\t\t\t\t<td class=\"last\">\r\n"
-        "\t\t\t\t\t\t<span class=\"icon-" +
-        (rank % 3 == 0 ? "fall" : "rise") + "\">" + std::to_string(4'850'000 - rank * 37'011) +
-        "</span>\r\n\t\t\t\t\t</td>\r\n</tr>\r\n";
-    return row;
-}
-
-// A board page in the local code page: head with styles and scripts, the ranked table,
-// and the side columns and footer around it.
-Text BoardPage() {
-    std::string page =
-        "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\">\r\n<html>\r\n"
-        "<head>\r\n<meta http-equiv=\"Content-Type\" content=\"text/html; charset=gb2312\" />"
-        "\r\n<title>百度风云榜_实时热点排行榜</title>\r\n<style type=\"text/css\">\r\n";
-    for (int i = 0; i < 300; ++i) {
-        page += ".list-table .rule" + std::to_string(i) +
-                " td{padding:6px 0 5px 10px;border-bottom:1px dotted #e5e5e5;color:#333}\r\n";
-    }
-    page += "</style>\r\n<script type=\"text/javascript\">\r\n";
-    for (int i = 0; i < 200; ++i) {
-        page += "var cfg" + std::to_string(i) + " = {\"id\": " + std::to_string(i) +
-                ", \"name\": \"板块\", \"url\": \"./buzz?b=" + std::to_string(i) + "\"};\r\n";
-    }
-    page +=
-        "</script>\r\n</head>\r\n<body>\r\n<div id=\"main\">\r\n"
-        "<div class=\"mainBody\">\r\n<table class=\"list-table\">\r\n"
-        "<tr><th class=\"first\">排名</th><th>关键词</th><th>相关链接</th>"
-        "<th class=\"last\">搜索指数</th></tr>\r\n";
-    for (int rank = 1; rank <= kHotWords; ++rank) page += HotWordRow(rank);
-    page += "</table>\r\n</div>\r\n<div class=\"side\">\r\n";
-    for (int i = 0; i < 150; ++i) {
-        page += "<li><a href=\"./buzz?b=" + std::to_string(i) + "&c=513\">榜单" +
-                std::to_string(i) + "</a><span class=\"num-" + std::to_string(i) + "\">" +
-                std::to_string(i) + "</span></li>\r\n";
-    }
-    page += "</div>\r\n<div id=\"footer\">&copy;2024 Baidu</div>\r\n</body>\r\n</html>\r\n";
-    return qelvora::codepage::Utf8ToLocal(page);
-}
-
+// The page declares gb2312, whose bytes are already local text.
 const Text& Page() {
-    static const Text page = BoardPage();
+    static const Text page = [] {
+        std::ifstream file(QELVORA_BOARD_PAGE, std::ios::binary);
+        if (!file) {
+            std::cerr << "cannot read " << QELVORA_BOARD_PAGE << "\n";
+            std::exit(1);
+        }
+        return Text(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }();
     return page;
 }
 

@@ -25,25 +25,27 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
 #include <thread>
 #include <utility>
 
-#include "app/hot_list_controls.h"
 #include "app/program.h"
+#include "controls/hot_list_controls.h"
+#include "controls/speed_read_controls.h"
 #include "http/http_request.h"
 #include "http/raw_http_request.h"
 #include "qt/browser_area.h"
-#include "qt/web_engine_start.h"
 #include "qt/qt_toolkit.h"
+#include "qt/web_engine_start.h"
 #include "qt/window_layouts.h"
 #include "speedread/article_extraction.h"
 #include "speedread/article_page.h"
 #include "speedread/article_results.h"
 #include "speedread/article_search.h"
-#include "speedread/speed_read_controls.h"
 #include "support/loopback_server.h"
 
 namespace qelvora {
@@ -51,59 +53,47 @@ namespace {
 
 using testing::LoopbackServer;
 
-constexpr int kResults = 10;
-
 // A 1×1 GIF, drawn 320×200 by the page.
 const std::string kPicture(
     "GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\x00\xff\x00\x00\x00!\xf9\x04\x01\x00\x00\x00\x00,"
     "\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02D\x01\x00;",
     43);
 
-std::string SearchPage(const std::string& base) {
-    std::string page = "<html><head><meta charset=\"utf-8\"></head><body>\n";
-    for (int n = 1; n <= kResults; ++n) {
-        page += "<div class=\"c-abstract\"><span class=\" newTimeFactor_before_abs m\">2026年12月" +
-                std::to_string(n) + "日&nbsp;-&nbsp;</span>关于热点的摘要</div>"
-                "<div data-click='{\"title\":\"热点文章" + std::to_string(n) + "\",\"url\":\"" +
-                base + "/link?n=" + std::to_string(n) + "\"}'></div>\n";
+// A recorded page of tests/data/speedread, which the tests read too, with its links led to
+// the loopback services: "{{base}}" in the file stands for their base.
+std::string RecordedPage(const std::string& name, const std::string& base) {
+    const std::string path = std::string(QELVORA_TEST_DATA_DIR) + "/speedread/" + name;
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        std::cerr << "cannot read " << path << "\n";
+        std::exit(1);
     }
-    return page + "</body></html>\n";
+    std::string page(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>{});
+    const std::string placeholder = "{{base}}";
+    for (size_t at = page.find(placeholder); at != std::string::npos;
+         at = page.find(placeholder, at + base.size())) {
+        page.replace(at, placeholder.size(), base);
+    }
+    return page;
 }
 
-// An article of about 12 KB: a title, twenty paragraphs and a picture. Each one served is
-// numbered, so that every page shown differs from the one before.
-std::string ArticlePage(const std::string& base, int number) {
-    std::string body;
-    for (int p = 0; p < 20; ++p) {
-        body += "<p class=\"bjh-p\">第" + std::to_string(p + 1) +
-                "段：今年的热点新闻层出不穷，记者走访了多个城市，听取了市民的意见和建议，"
-                "整理成这篇报道，供读者参考。</p>";
-        if (p == 2) {
-            body += "<div class=\"img-container\"><img class=\"large\" width=\"320\" height=\"200\" "
-                    "src=\"" + base + "/picture.gif\"></div>";
-        }
-    }
-    return "<html><head><meta charset=\"utf-8\"></head><body>\n"
-           "<div class=\"article-title\"><h2>热点新闻的深度报道 " + std::to_string(number) +
-           "</h2></div>\n"
-           "<div class=\"article-content\">" + body + "本文由百家号作者原创</div>\n</body></html>\n";
-}
-
+// The search answers with ten results (search_results.html); every result leads to the same
+// article (article.html): a title, twenty paragraphs and a picture. Each view still writes a
+// page file of its own, so the browser loads a new file every time.
 LoopbackServer& Services() {
-    static std::atomic<int> served{0};
     static LoopbackServer server([](const testing::ReceivedRequest& request,
                                     testing::LoopbackConnection& reply) {
         const std::string base = "http://127.0.0.1:" + std::to_string(Services().Port());
         const std::string& target = request.target;
         if (target.rfind("/s?", 0) == 0) {
             reply.Send(LoopbackServer::Response(200, "OK", {"Content-Type: text/html"},
-                                                SearchPage(base)));
+                                                RecordedPage("search_results.html", base)));
         } else if (target.rfind("/link?n=", 0) == 0) {
             reply.Send(LoopbackServer::Response(
                 302, "Found", {"Location: " + base + "/article/" + target.substr(8)}, ""));
         } else if (target.rfind("/article/", 0) == 0) {
             reply.Send(LoopbackServer::Response(200, "OK", {"Content-Type: text/html"},
-                                                ArticlePage(base, ++served)));
+                                                RecordedPage("article.html", base)));
         } else if (target == "/picture.gif") {
             reply.Send(LoopbackServer::Response(200, "OK", {"Content-Type: image/gif"}, kPicture));
         } else {

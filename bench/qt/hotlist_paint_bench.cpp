@@ -20,8 +20,10 @@
 #include <memory>
 #include <string>
 
-#include "app/hot_list_controls.h"
 #include "app/program.h"
+#include "controls/hot_list_controls.h"
+#include "fifty_entry_today_board.h"
+#include "fifty_row_board.h"
 #include "hotlist/board_selection.h"
 #include "hotlist/fetch_guard.h"
 #include "hotlist/fill_today_board.h"
@@ -32,8 +34,6 @@
 #include "listcolour/cell_colour_registry.h"
 #include "qt/qt_toolkit.h"
 #include "qt/window_layouts.h"
-#include "fifty_entry_today_board.h"
-#include "fifty_row_board.h"
 #include "recording_toolkit.h"
 #include "support/board_page.h"
 #include "support/loopback_server.h"

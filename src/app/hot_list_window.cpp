@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "app/hot_list_controls.h"
+#include "controls/hot_list_controls.h"
 #include "http/address_encoding.h"
 #include "http/service_addresses.h"
 #include "platform/codepage.h"
@@ -129,28 +129,39 @@ void HotListWindow::ShowMenu() { ui_.ShowPopupMenu(ui::kWindow, ui::kMenu); }
 void HotListWindow::CopyHotWord() {
     static const Text kPrefix = codepage::Utf8ToLocal("复制热点词[");
     static const Text kSuffix = codepage::Utf8ToLocal("]成功。");
+    static const Text kNothingSelected = codepage::Utf8ToLocal("没有选中热点词。");
+    // Copying the empty word would only wipe what the user had on the clipboard.
+    if (ui_.CurrentIndex(ui::kList) < 0) {
+        ui_.SetStatusText(ui::kStatusBar, kNothingSelected);
+        return;
+    }
     const Text word = CurrentHotWord();
     if (!ui_.SetClipboardText(word)) return;
     ui_.SetStatusText(ui::kStatusBar, Bracketed(kPrefix, word, kSuffix));
 }
 
 void HotListWindow::SearchBaidu() {
-    static const Text kPrefix = codepage::Utf8ToLocal("已打开百度搜索[");
-    OpenSearch(kPrefix, &BaiduSearchAddress);
+    static const Text kService = codepage::Utf8ToLocal("百度搜索");
+    OpenSearch(kService, &BaiduSearchAddress);
 }
 
 void HotListWindow::SearchWeibo() {
-    static const Text kPrefix = codepage::Utf8ToLocal("已打开微博搜索[");
-    OpenSearch(kPrefix, &WeiboSearchAddress);
+    static const Text kService = codepage::Utf8ToLocal("微博搜索");
+    OpenSearch(kService, &WeiboSearchAddress);
 }
 
-void HotListWindow::OpenSearch(const Text& statusPrefix,
+void HotListWindow::OpenSearch(const Text& service,
                                std::string (*addressOf)(std::string_view hotWord)) {
-    static const Text kSuffix = codepage::Utf8ToLocal("]，请在浏览器查看。");
+    static const Text kOpened = codepage::Utf8ToLocal("已打开");
+    static const Text kOpenedSuffix = codepage::Utf8ToLocal("]，请在浏览器查看。");
+    static const Text kFailed = codepage::Utf8ToLocal("未能打开");
+    static const Text kFailedSuffix = codepage::Utf8ToLocal("]，请检查默认浏览器。");
     const Text word = CurrentHotWord();
-    ui_.OpenUrl(addressOf(word));
-    // Opening is not confirmed by the system: the status text is set whatever happened.
-    ui_.SetStatusText(ui::kStatusBar, Bracketed(statusPrefix, word, kSuffix));
+    if (ui_.OpenUrl(addressOf(word))) {
+        ui_.SetStatusText(ui::kStatusBar, Bracketed(kOpened + service + "[", word, kOpenedSuffix));
+    } else {
+        ui_.SetStatusText(ui::kStatusBar, Bracketed(kFailed + service + "[", word, kFailedSuffix));
+    }
 }
 
 bool HotListWindow::ConfirmClose() {

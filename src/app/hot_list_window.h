@@ -47,12 +47,13 @@ public:
     // Runs the action chosen in 组合框1 on the current hot word.
     void HotWordAction();
     void ShowMenu();
+    // With no current row the clipboard is left alone and the status bar says so.
     void CopyHotWord();
     void SearchBaidu();
     void SearchWeibo();
-    // Opens the address made from the current hot word and reports it in the status bar.
-    void OpenSearch(const Text& statusPrefix,
-                    std::string (*addressOf)(std::string_view hotWord));
+    // Opens the address made from the current hot word and reports in the status bar whether
+    // the service (local text, such as "百度搜索") could be opened.
+    void OpenSearch(const Text& service, std::string (*addressOf)(std::string_view hotWord));
     // Asks the user; true when the close may go ahead.
     bool ConfirmClose();
 

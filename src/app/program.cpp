@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "app/hot_list_controls.h"
+#include "controls/hot_list_controls.h"
 #include "hotlist/board_selection.h"
 #include "http/service_addresses.h"
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "app/hot_list_controls.h"
+#include "controls/hot_list_controls.h"
 #include "hotlist/fetch_guard.h"
 #include "hotlist/hot_list_worker.h"
 #include "hotlist/today_board_tabs.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "app/hot_list_controls.h"
+#include "controls/hot_list_controls.h"
 #include "hotlist/mark_trends.h"
 #include "platform/codepage.h"
 

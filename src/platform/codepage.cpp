@@ -66,10 +66,9 @@ std::size_t LocalCharLength(std::string_view local, std::size_t i) {
     return InRange(second, 0x40, 0x7E) || InRange(second, 0x80, 0xFE) ? 2 : 1;
 }
 
-std::size_t EndOfLocalNonAsciiRun(std::string_view local, std::size_t from) {
-    std::size_t i = from;
-    while (i < local.size() && ByteAt(local, i) >= 0x80) i += LocalCharLength(local, i);
-    return i;
+void AppendUtf16le(std::string& out, char32_t unit) {
+    out += static_cast<char>(unit & 0xFF);
+    out += static_cast<char>(unit >> 8);
 }
 
 void AppendUtf8(std::string& out, char32_t codePoint) {
@@ -160,8 +159,10 @@ public:
             // EILSEQ, EINVAL (a sequence cut short) or anything unexpected: skip one unit so
             // the loop always advances.
             if (out.size() - used < replacement.size()) out.resize(used + replacement.size() + 16);
-            std::memcpy(out.data() + used, replacement.data(), replacement.size());
-            used += replacement.size();
+            if (!replacement.empty()) {
+                std::memcpy(out.data() + used, replacement.data(), replacement.size());
+                used += replacement.size();
+            }
             const std::size_t skip = std::min(errorUnit, inLeft);
             inPtr += skip;
             inLeft -= skip;
@@ -187,7 +188,7 @@ private:
     iconv_t cd_;
 };
 
-enum class Direction { LocalToUtf8, Utf8ToLocal, LocalToUtf16le, Utf16leToLocal, Count };
+enum class Direction { LocalToUtf8, Utf8ToLocal, Utf16leToLocal, Count };
 
 Converter& FixedConverter(Direction direction) {
     thread_local std::array<std::unique_ptr<Converter>, static_cast<std::size_t>(Direction::Count)>
@@ -201,9 +202,6 @@ Converter& FixedConverter(Direction direction) {
             case Direction::Utf8ToLocal:
                 slot = std::make_unique<Converter>(kLocalCharset, kUtf8Charset);
                 break;
-            case Direction::LocalToUtf16le:
-                slot = std::make_unique<Converter>(kUtf16leCharset, kLocalCharset);
-                break;
             case Direction::Utf16leToLocal:
             case Direction::Count:
                 slot = std::make_unique<Converter>(kLocalCharset, kUtf16leCharset);
@@ -211,6 +209,14 @@ Converter& FixedConverter(Direction direction) {
         }
     }
     return *slot;
+}
+
+// Appends the one character that form (two or four bytes the table does not hold) stands
+// for; false, appending nothing, when iconv finds it is none.
+bool AppendIconvCharacter(std::string_view form, std::string& out) {
+    const std::size_t before = out.size();
+    FixedConverter(Direction::LocalToUtf8).Append(form, form.size(), {}, out);
+    return out.size() != before;
 }
 
 // Only plain charset names reach iconv: glibc would read suffixes such as "//IGNORE" or
@@ -279,11 +285,12 @@ std::string LocalToUtf8(std::string_view local) {
                 length == 2 ? table.Decode(ByteAt(local, i), ByteAt(local, i + 1)) : 0;
             if (codePoint != 0) {
                 AppendUtf8(out, codePoint);
-            } else if (length == 1) {
+            } else if (length == 1 || !AppendIconvCharacter(local.substr(i, length), out)) {
+                // Only the lead byte is broken: the bytes after it start afresh, and may
+                // begin a character of their own ("\x84\x31" + a four-byte character).
                 out.append(kReplacementUtf8);
-            } else {
-                FixedConverter(Direction::LocalToUtf8)
-                    .Append(local.substr(i, length), 1, kReplacementUtf8, out);
+                i += 1;
+                continue;
             }
             i += length;
         }
@@ -325,20 +332,28 @@ Text Utf8ToLocal(std::string_view utf8) {
 }
 
 Bytes LocalToUtf16le(std::string_view local) {
+    // Through the UTF-8 form, so that both forms read broken bytes alike: where a broken
+    // byte ends decides where the next character begins.
+    const std::string utf8 = LocalToUtf8(local);
     Bytes out;
-    out.reserve(local.size() * 2);
+    out.reserve(utf8.size() * 2);
     std::size_t i = 0;
-    while (i < local.size()) {
-        const std::size_t asciiEnd = SkipAscii(local, i);
-        for (; i < asciiEnd; ++i) {
-            out += local[i];
-            out += '\0';
+    while (i < utf8.size()) {
+        char32_t codePoint = ByteAt(utf8, i);
+        const std::size_t length = codePoint < 0x80 ? 1 : DecodeUtf8(utf8, i, codePoint);
+        if (length == 0) {
+            // Not reached: LocalToUtf8 writes well-formed UTF-8 only.
+            out.append(kReplacementUtf16le);
+            ++i;
+            continue;
         }
-        if (asciiEnd == local.size()) break;
-        const std::size_t runEnd = EndOfLocalNonAsciiRun(local, asciiEnd);
-        FixedConverter(Direction::LocalToUtf16le)
-            .Append(local.substr(asciiEnd, runEnd - asciiEnd), 1, kReplacementUtf16le, out);
-        i = runEnd;
+        if (codePoint >= 0x10000) {
+            AppendUtf16le(out, 0xD800 + ((codePoint - 0x10000) >> 10));
+            AppendUtf16le(out, 0xDC00 + ((codePoint - 0x10000) & 0x3FF));
+        } else {
+            AppendUtf16le(out, codePoint);
+        }
+        i += length;
     }
     return out;
 }

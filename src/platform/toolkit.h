@@ -172,8 +172,9 @@ public:
 
     // --- System services ---
     virtual bool SetClipboardText(const Text& text) = 0;
-    // Opens an address with the system's default handler; never through a shell.
-    virtual void OpenUrl(const std::string& url) = 0;
+    // Opens an address with the system's default handler; never through a shell. False when
+    // the address is no valid URL or no handler took it.
+    virtual bool OpenUrl(const std::string& url) = 0;
     // Runs routine on a new thread. The thread is registered so that the program end can
     // request a stop (routine's stop token) and join it. False when it could not start.
     virtual bool StartThread(std::function<void(std::stop_token)> routine) = 0;

@@ -13,8 +13,9 @@
 #include <QTreeWidget>
 #include <vector>
 
-#include "app/board_catalogue.h"
-#include "app/hot_list_controls.h"
+#include "controls/hot_list_controls.h"
+#include "hotlist/board_catalogue.h"
+#include "qt/board_tree.h"
 #include "qt/layout_parts.h"
 #include "qt/number_key_filter.h"
 #include "qt/report_list.h"
@@ -49,8 +50,9 @@ void FillTree(QTreeWidget* tree) {
     for (QTreeWidgetItem* item : toExpand) item->setExpanded(true);
 }
 
-QTreeWidget* BuildTree(QWidget* window) {
-    auto* tree = Place(new QTreeWidget(window), ui::kTree, 0, 0, 120, 400);
+BoardTree* BuildTree(QWidget* window) {
+    auto* tree = Place(new BoardTree(window), ui::kTree, 0, 0, 120, 400);
+    tree->setAccessibleName(QString::fromUtf8("热榜分类"));
     tree->setHeaderHidden(true);
     tree->setColumnCount(1);
     // Connecting lines between the items, as the classic tree control draws them; none at
@@ -73,21 +75,24 @@ QTreeWidget* BuildTree(QWidget* window) {
 
 ReportList* BuildList(QWidget* window) {
     auto* list = Place(new ReportList(window), ui::kList, 118, 0, 319, 546);
+    list->setAccessibleName(QString::fromUtf8("热词列表"));
     SetUpReportList(list,
                     {{"排名", 40}, {"关键词", 120}, {"新", 25}, {"搜索指数", 70}, {"升降", 40}});
     return list;
 }
 
+// name: what a screen reader calls the box, since the label around it only makes sense seen.
 QLineEdit* BuildNumberEdit(QWidget* frame, const ControlRef& control, int x, int y, int width,
-                           int height, const char* text) {
+                           int height, const char* text, const char* name) {
     auto* edit = Place(new QLineEdit(QString::fromUtf8(text), frame), control, x, y, width, height);
+    edit->setAccessibleName(QString::fromUtf8(name));
     edit->setAlignment(Qt::AlignCenter);
     edit->setTextMargins(0, 0, 0, 0);
     edit->installEventFilter(new NumberKeyFilter(edit));
     return edit;
 }
 
-void BuildFrame(QWidget* window) {
+QFrame* BuildFrame(QWidget* window) {
     auto* frame = Place(new QFrame(window), ui::kFrame, 0, 399, 120, 146);
     frame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
 
@@ -98,9 +103,13 @@ void BuildFrame(QWidget* window) {
     // The blanks in both labels leave room for the edit box that sits on them.
     Place(new QLabel(QString::fromUtf8("每隔     分钟刷新"), frame), ui::kIntervalLabel, 6, 26, 112,
           24);
-    BuildNumberEdit(frame, ui::kInterval, 32, 29, 26, 19, "1");
+    BuildNumberEdit(frame, ui::kInterval, 32, 29, 26, 19, "1", "刷新间隔（分钟）");
 
     auto* action = Place(new QComboBox(frame), ui::kAction, 8, 55, 100, 20);
+    // Qt on Linux names a combo box by the entry it holds; what it is for then reaches a
+    // screen reader as its description.
+    action->setAccessibleName(QString::fromUtf8("双击热词时"));
+    action->setAccessibleDescription(QString::fromUtf8("双击热词时执行的操作"));
     for (const char* entry : {"复制到剪辑板", "百度搜索", "微博搜索", "直接阅读", ""}) {
         action->addItem(QString::fromUtf8(entry));
     }
@@ -108,17 +117,18 @@ void BuildFrame(QWidget* window) {
 
     Place(new QLabel(QString::fromUtf8("速阅查询       条"), frame), ui::kArticleCountLabel, 8, 89,
           104, 24);
-    BuildNumberEdit(frame, ui::kArticleCount, 60, 91, 33, 20, "50");
+    BuildNumberEdit(frame, ui::kArticleCount, 60, 91, 33, 20, "50", "速阅查询条数");
+    return frame;
 }
 
-void BuildStatusBar(QWidget* window) {
-    // A status bar keeps to the bottom of its window, across its whole width.
+QStatusBar* BuildStatusBar(QWidget* window) {
     auto* statusBar = Place(new QStatusBar(window), ui::kStatusBar, 0,
                             kWindowHeight - kStatusBarHeight, kWindowWidth, kStatusBarHeight);
     statusBar->setSizeGripEnabled(false);
     auto* part = new QLabel(statusBar);
     part->setTextInteractionFlags(Qt::NoTextInteraction);
     statusBar->addWidget(part, 1);
+    return statusBar;
 }
 
 void BuildMenu(QWidget* window) {
@@ -137,13 +147,23 @@ ToolkitWindow* BuildHotListWindow() {
                            Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                            Qt::WindowCloseButtonHint);
     window->setWindowTitle(QString::fromUtf8("Qelvora  —  实时热点"));
-    window->setFixedSize(kWindowWidth, kWindowHeight);
+    window->SetOuterSize({kWindowWidth, kWindowHeight});
 
     BuildTree(window);
-    BuildList(window);
-    BuildFrame(window);
-    BuildStatusBar(window);
+    ReportList* list = BuildList(window);
+    QFrame* frame = BuildFrame(window);
+    QStatusBar* statusBar = BuildStatusBar(window);
     BuildMenu(window);
+    // The status bar keeps to the bottom of the inside, across its whole width; the list and
+    // the frame reach down to it, and the list across to the inside's right edge.
+    window->SetInsideLayout([list, frame, statusBar](const QSize& inside) {
+        const int statusTop = inside.height() - kStatusBarHeight;
+        statusBar->setGeometry(0, statusTop, inside.width(), kStatusBarHeight);
+        list->setGeometry(list->x(), 0, inside.width() - list->x(), statusTop);
+        frame->setGeometry(0, frame->y(), frame->width(), statusTop - frame->y());
+    });
+    ChainTabOrder(window, {ui::kTree, ui::kList, ui::kAutoRefresh, ui::kInterval, ui::kAction,
+                           ui::kArticleCount});
     auto* timer = new QTimer(window);
     timer->setObjectName(ControlName(ui::kTimer));
     return window;

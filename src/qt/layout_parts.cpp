@@ -8,6 +8,16 @@
 
 namespace qelvora::qt {
 
+void ChainTabOrder(QWidget* window, std::initializer_list<ControlRef> controls) {
+    QWidget* previous = nullptr;
+    for (const ControlRef& control : controls) {
+        auto* widget = window->findChild<QWidget*>(ControlName(control));
+        if (widget == nullptr) continue;
+        if (previous != nullptr) QWidget::setTabOrder(previous, widget);
+        previous = widget;
+    }
+}
+
 QMenu* NewMenu(const std::string& name, QWidget* parent) {
     auto* menu = new QMenu(QString::fromStdString(name), parent);
     menu->setObjectName(QString::fromStdString(name));

@@ -27,6 +27,9 @@ Widget* Place(Widget* widget, const ControlRef& control, int x, int y, int width
     return widget;
 }
 
+// Tab goes from each control to the next in this order.
+void ChainTabOrder(QWidget* window, std::initializer_list<ControlRef> controls);
+
 // A menu whose title and object name are name, drawn in its window's font.
 QMenu* NewMenu(const std::string& name, QWidget* parent);
 // An entry whose text and object name are the entry's name.

@@ -2,8 +2,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/hot_list_controls.h"
 #include "app/program.h"
+#include "controls/hot_list_controls.h"
 #include "qt/exit_when_shown.h"
 #include "qt/program_look.h"
 #include "qt/qt_toolkit.h"

@@ -11,8 +11,10 @@
 namespace qelvora::qt {
 namespace {
 
-// The module's file name, as the build names it.
+// The module's file name, as the build names it, and its installed folder relative to the
+// program's.
 constexpr char kModuleFile[] = QELVORA_PAGE_VIEW_MODULE;
+constexpr char kInstalledFolder[] = QELVORA_PAGE_VIEW_INSTALLED_DIR;
 
 QString OneLine(QString text) {
     text.replace(QLatin1Char('\n'), QLatin1Char(' '));
@@ -24,8 +26,8 @@ QString OneLine(QString text) {
 QStringList DefaultPageViewModulePaths() {
     const QDir folder(QCoreApplication::applicationDirPath());
     const QString file = QString::fromLatin1(kModuleFile);
-    return {folder.filePath(file),
-            QDir::cleanPath(folder.filePath(QStringLiteral("../lib/qelvora/") + file))};
+    const QDir installed(folder.filePath(QString::fromLatin1(kInstalledFolder)));
+    return {folder.filePath(file), QDir::cleanPath(installed.filePath(file))};
 }
 
 LoadedPageView CreatePageView(const QStringList& paths, QWidget* parent) {

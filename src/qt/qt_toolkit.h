@@ -119,7 +119,7 @@ public:
                    const std::string& owner) override;
     void RunOnWindowThread(const std::function<void()>& work) override;
     bool SetClipboardText(const Text& text) override;
-    void OpenUrl(const std::string& url) override;
+    bool OpenUrl(const std::string& url) override;
     bool StartThread(std::function<void(std::stop_token)> routine) override;
     std::string TempFolder() override;
     bool WriteFile(const std::string& path, const Bytes& bytes) override;
@@ -165,6 +165,9 @@ private:
     // Window thread only.
     std::map<std::string, WindowLayout> layouts_;
     std::map<std::string, QPointer<ToolkitWindow>> windows_;
+    // Destroyed windows waiting for their deferred delete: their events call into the
+    // toolkit, so those still waiting when the toolkit goes are deleted with it.
+    std::vector<QPointer<ToolkitWindow>> leaving_;
     std::map<std::string, EventHandler*> handlers_;
     std::map<std::string, const CellColourSource*> cellColourHooks_;
     // The control last found under each (window, control) name: the lookup runs for every
@@ -195,5 +198,20 @@ private:
     std::vector<ShownMessageBox> messageBoxes_;
     std::mt19937 random_;
 };
+
+// The member templates every part of the toolkit uses.
+
+template <typename Result, typename Read>
+Result QtToolkit::Ask(Read read, Result fallback) {
+    if (OnWindowThread()) return read();
+    auto answer = std::make_shared<Result>(fallback);
+    if (!Call([answer, read = std::move(read)] { *answer = read(); })) return fallback;
+    return *answer;
+}
+
+template <typename Widget>
+Widget* QtToolkit::FindAs(const ControlRef& control) const {
+    return qobject_cast<Widget*>(Find(control));
+}
 
 }  // namespace qelvora::qt

@@ -1,6 +1,7 @@
 #include "qt/report_list.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -75,6 +76,15 @@ void ReportList::mousePressEvent(QMouseEvent* event) {
 void ReportList::mouseDoubleClickEvent(QMouseEvent* event) {
     QTableWidget::mouseDoubleClickEvent(event);
     if (event->button() == Qt::LeftButton && doubleClicked_) doubleClicked_();
+}
+
+void ReportList::keyPressEvent(QKeyEvent* event) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && doubleClicked_) {
+        event->accept();
+        doubleClicked_();
+        return;
+    }
+    QTableWidget::keyPressEvent(event);
 }
 
 void ReportList::paintEvent(QPaintEvent* event) {

@@ -2,7 +2,8 @@
 // ReportList: a list in report view (column headings, grid lines, whole-row single
 // selection). Like a Win32 list it reports a double-click anywhere in its area, the empty
 // part below the rows included, a click there clears the selection, and it can show a line
-// of text while it has no rows.
+// of text while it has no rows. Enter (Return or the keypad's Enter) counts as a
+// double-click, so that the keyboard can do what the mouse does.
 
 #include <QTableWidget>
 #include <functional>
@@ -34,6 +35,7 @@ public:
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:

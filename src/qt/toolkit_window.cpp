@@ -3,8 +3,11 @@
 #include <QCloseEvent>
 #include <QFocusEvent>
 #include <QMoveEvent>
+#include <QResizeEvent>
 #include <QShowEvent>
 #include <utility>
+
+#include "qt/window_accessibility.h"
 
 namespace qelvora::qt {
 namespace {
@@ -16,7 +19,33 @@ constexpr qint64 kFrameWaitMs = 2000;
 
 }  // namespace
 
-ToolkitWindow::ToolkitWindow(QWidget* parent) : QWidget(parent, Qt::Window) {}
+ToolkitWindow::ToolkitWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
+    InstallWindowAccessibility();
+}
+
+void ToolkitWindow::SetOuterSize(const QSize& outer) {
+    outer_ = outer;
+    FitInsideFrame();
+}
+
+void ToolkitWindow::SetInsideLayout(std::function<void(const QSize& inside)> layout) {
+    insideLayout_ = std::move(layout);
+    if (insideLayout_) insideLayout_(size());
+}
+
+void ToolkitWindow::FitInsideFrame() {
+    if (!outer_.isValid()) return;
+    // Without a frame (not framed yet, or no window manager) the frame's size is the
+    // window's own.
+    const QSize frame = frameGeometry().size() - geometry().size();
+    const QSize inside = outer_ - frame;
+    if (inside != size() || minimumSize() != maximumSize()) setFixedSize(inside);
+}
+
+void ToolkitWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (insideLayout_) insideLayout_(size());
+}
 
 void ToolkitWindow::SetMovedHandler(std::function<void()> handler) { moved_ = std::move(handler); }
 
@@ -85,6 +114,7 @@ void ToolkitWindow::CheckFrame() {
 }
 
 void ToolkitWindow::FrameKnown() {
+    FitInsideFrame();
     const std::optional<QPoint> asked = std::exchange(askedWhileUnframed_, std::nullopt);
     if (asked && frameGeometry().topLeft() != *asked) {
         move(*asked);  // reported by moveEvent

@@ -1,9 +1,13 @@
 #pragma once
 // ToolkitWindow: the top-level widget of every window the toolkit loads. It reports moves
-// and close requests to the toolkit, which turns them into the window's events.
+// and close requests to the toolkit, which turns them into the window's events. Its size is
+// an outer size, the window manager's frame included, as Windows counts a window's size: the
+// inside is what the frame leaves, and the window's layout fills it. Screen readers see it as
+// a window named by its caption.
 
 #include <QElapsedTimer>
 #include <QRect>
+#include <QSize>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -25,6 +29,14 @@ public:
     // Reports every loss of the keyboard focus by a watched control.
     void SetFocusLostHandler(std::function<void(const QObject*)> handler);
     void WatchFocus(QWidget* control);
+    // Fixes the window's outer size; the user cannot resize it. Until the window manager's
+    // frame is known (before the window is first shown, or without a window manager) the
+    // inside is the whole of it; once the frame is known the inside shrinks to what it leaves.
+    void SetOuterSize(const QSize& outer);
+    // Invalid unless set.
+    QSize OuterSize() const { return outer_; }
+    // Places the controls in the inside, now and whenever the inside's size changes.
+    void SetInsideLayout(std::function<void(const QSize& inside)> layout);
     // Moves the window's outer frame to topLeft. A window manager that has not framed a shown
     // window yet takes the position for the client area's and frames the window around it:
     // the position is asked for once more when the frame is known.
@@ -34,16 +46,20 @@ protected:
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void CheckFrame();
     void FrameKnown();
+    void FitInsideFrame();
 
     std::function<void()> moved_;
     std::function<bool()> closeRequested_;
     std::function<void(const QObject*)> focusLost_;
+    std::function<void(const QSize&)> insideLayout_;
+    QSize outer_;
     // The outer geometry as of the last Moved, whether the frame of the window just shown
     // may still come, and the outer position last asked for meanwhile.
     QRect reportedFrame_;

@@ -1,10 +1,10 @@
 #include "qt/window_layouts.h"
 
-#include "app/hot_list_controls.h"
+#include "controls/hot_list_controls.h"
+#include "controls/speed_read_controls.h"
 #include "qt/hot_list_window_layout.h"
 #include "qt/qt_toolkit.h"
 #include "qt/speed_read_window_layout.h"
-#include "speedread/speed_read_controls.h"
 
 namespace qelvora::qt {
 

@@ -2,12 +2,12 @@
 
 #include <utility>
 
+#include "controls/speed_read_controls.h"
 #include "http/http_request.h"
 #include "http/raw_http_request.h"
 #include "platform/codepage.h"
 #include "speedread/article_extraction.h"
 #include "speedread/article_page.h"
-#include "speedread/speed_read_controls.h"
 #include "speedread/todays_article_markup.h"
 
 namespace qelvora {

@@ -1,11 +1,11 @@
 #include "speedread/article_search.h"
 
+#include "controls/speed_read_controls.h"
 #include "http/address_encoding.h"
 #include "platform/codepage.h"
 #include "speedread/json_article_results.h"
 #include "speedread/search_fetch.h"
 #include "speedread/search_verification.h"
-#include "speedread/speed_read_controls.h"
 
 namespace qelvora {
 namespace {

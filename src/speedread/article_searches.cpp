@@ -3,11 +3,11 @@
 #include <cstdint>
 #include <utility>
 
-#include "app/hot_list_controls.h"
+#include "controls/hot_list_controls.h"
+#include "controls/speed_read_controls.h"
 #include "platform/latest_work.h"
 #include "speedread/article_reader.h"
 #include "speedread/article_search.h"
-#include "speedread/speed_read_controls.h"
 
 namespace qelvora {
 namespace {

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <utility>
 
-#include "app/hot_list_controls.h"
-#include "speedread/speed_read_controls.h"
+#include "controls/hot_list_controls.h"
+#include "controls/speed_read_controls.h"
 
 namespace qelvora {
 namespace {

@@ -4,9 +4,10 @@
 
 #include <climits>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "app/hot_list_controls.h"
+#include "controls/hot_list_controls.h"
 #include "http/service_addresses.h"
 #include "listcolour/cell_colour_registry.h"
 #include "platform/codepage.h"
@@ -219,13 +220,23 @@ TEST_F(HotListWindowTest, CopyPutsTheCurrentWordOnTheClipboardAndReportsIt) {
     EXPECT_TRUE(toolkit.OpenedUrls().empty());
 }
 
-TEST_F(HotListWindowTest, WithoutCurrentRowTheEmptyWordIsCopiedAndReported) {
+TEST_F(HotListWindowTest, WithoutCurrentRowTheClipboardIsLeftAloneAndTheStatusBarSaysSo) {
     FillList({L("春节")}, -1);
     toolkit.SetCurrentIndex(ui::kAction, 0);
-    Raise(EventKind::DoubleClick, ui::kList);
+    for (const auto& [kind, source] : {std::pair{EventKind::DoubleClick, ui::kList},
+                                       std::pair{EventKind::MenuChosen, ui::kMenuCopy}}) {
+        toolkit.SetStatusText(ui::kStatusBar, L("复制热点词[旧]成功。"));
+        Raise(kind, source);
+        EXPECT_EQ(toolkit.StatusText(ui::kStatusBar), L("没有选中热点词。")) << source.control;
+    }
+    EXPECT_EQ(toolkit.Clipboard(), std::nullopt);
 
-    EXPECT_EQ(toolkit.Clipboard(), "");
-    EXPECT_EQ(toolkit.StatusText(ui::kStatusBar), L("复制热点词[]成功。"));
+    // An empty list has no current row either.
+    toolkit.DeleteAllRows(ui::kList);
+    toolkit.SetStatusText(ui::kStatusBar, {});
+    Raise(EventKind::DoubleClick, ui::kList);
+    EXPECT_EQ(toolkit.StatusText(ui::kStatusBar), L("没有选中热点词。"));
+    EXPECT_EQ(toolkit.Clipboard(), std::nullopt);
 }
 
 TEST_F(HotListWindowTest, FailedCopyLeavesTheStatusText) {
@@ -258,6 +269,42 @@ TEST_F(HotListWindowTest, SearchesOpenTheEncodedAddressAndReportTheWordAsItStand
     EXPECT_EQ(toolkit.OpenedUrls(),
               (std::vector<std::string>{addresses::SearchBase() + "/s?wd=" + encoded,
                                         addresses::WeiboBase() + "/weibo/" + encoded}));
+    EXPECT_EQ(toolkit.Clipboard(), std::nullopt);
+}
+
+TEST_F(HotListWindowTest, SearchThatCannotBeOpenedSaysSoAndIsTriedAgainNextTime) {
+    FillList({L("春节 A&B")}, 0);
+    struct Case {
+        EventKind kind;
+        ControlRef source;
+        int action;
+        const char* failed;
+        const char* opened;
+    };
+    const Case cases[] = {
+        {EventKind::DoubleClick, ui::kList, 1, "未能打开百度搜索[春节 A&B]，请检查默认浏览器。",
+         "已打开百度搜索[春节 A&B]，请在浏览器查看。"},
+        {EventKind::DoubleClick, ui::kList, 2, "未能打开微博搜索[春节 A&B]，请检查默认浏览器。",
+         "已打开微博搜索[春节 A&B]，请在浏览器查看。"},
+        {EventKind::MenuChosen, ui::kMenuBaidu, 4, "未能打开百度搜索[春节 A&B]，请检查默认浏览器。",
+         "已打开百度搜索[春节 A&B]，请在浏览器查看。"},
+        {EventKind::MenuChosen, ui::kMenuWeibo, 4, "未能打开微博搜索[春节 A&B]，请检查默认浏览器。",
+         "已打开微博搜索[春节 A&B]，请在浏览器查看。"},
+    };
+    for (const Case& c : cases) {
+        toolkit.SetCurrentIndex(ui::kAction, c.action);
+        toolkit.SetOpenUrlFails(true);
+        Raise(c.kind, c.source);
+        EXPECT_EQ(toolkit.StatusText(ui::kStatusBar), L(c.failed)) << c.source.control;
+        toolkit.SetOpenUrlFails(false);
+        Raise(c.kind, c.source);
+        EXPECT_EQ(toolkit.StatusText(ui::kStatusBar), L(c.opened)) << c.source.control;
+    }
+    // Each attempt asked for its address, the failed ones too.
+    const std::string baidu = addresses::SearchBase() + "/s?wd=%E6%98%A5%E8%8A%82%20A%26B";
+    const std::string weibo = addresses::WeiboBase() + "/weibo/%E6%98%A5%E8%8A%82%20A%26B";
+    EXPECT_EQ(toolkit.OpenedUrls(),
+              (std::vector<std::string>{baidu, baidu, weibo, weibo, baidu, baidu, weibo, weibo}));
     EXPECT_EQ(toolkit.Clipboard(), std::nullopt);
 }
 

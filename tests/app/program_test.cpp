@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/hot_list_controls.h"
-#include "speedread/speed_read_controls.h"
+#include "controls/hot_list_controls.h"
+#include "controls/speed_read_controls.h"
 #include "support/memory_toolkit.h"
 
 namespace qelvora {

@@ -3,7 +3,30 @@ hot-word patterns describe (the same blocks as tests/support/board_page.h): each
 one table row with the page's exact white-space runs. Pages are returned as str; encode them
 in the charset their meta tag declares."""
 
+import os
+
 SP12, SP28, SP36 = " " * 12, " " * 28, " " * 36
+
+DATA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "hotlist")
+
+
+def recorded_board(name="board_fifty.html"):
+    """A recorded board page of tests/data/hotlist, its bytes as the server sends them."""
+    with open(os.path.join(DATA, name), "rb") as f:
+        return f.read()
+
+
+def recorded_rows(name="board_fifty_rows.tsv"):
+    """The rows the list shows for a recorded board: five cells each (rank, word, new mark,
+    search index, trend mark)."""
+    with open(os.path.join(DATA, name), encoding="utf-8") as f:
+        return [line.rstrip("\n").split("\t") for line in f if line.strip()]
+
+
+def recorded_row_colours(row):
+    """The colour classes of a recorded row's cells, as e2e_session.list_rows reads them."""
+    trend = {"▲": "red", "▼": "green", "-": "dark"}[row[4]]
+    return ["dark", "dark", "red" if row[2] == "新" else "dark", "dark", trend]
 
 
 def hot_word_block(rank, word, new=False, trend="fair", search_index="100000", form="A",
@@ -39,11 +62,3 @@ def board_page(hot_words, charset="gb2312"):
     page += "".join(hot_word_block(**w) for w in hot_words)
     page += "</table>\r\n</body>\r\n</html>\r\n"
     return page
-
-
-def numbered_hot_words(count, form="A"):
-    """word1..wordN ranked 1..N, every third new, trends cycling fair, rise, fall."""
-    trends = ["fair", "rise", "fall"]
-    return [dict(rank=str(i), word="word%d" % i, new=(i % 3 == 1), trend=trends[(i - 1) % 3],
-                 search_index=str(1000000 - i * 997), form=form)
-            for i in range(1, count + 1)]

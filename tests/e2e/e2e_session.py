@@ -147,21 +147,27 @@ def is_selection_blue(p):
 
 
 class Qelvora:
-    """The program on its own Xvfb display, pointed at a board server."""
+    """The program on its own Xvfb display, pointed at a board server. window_manager: openbox
+    frames the windows, as a desktop would; without it the windows have no frame, and their
+    outer geometry is their own."""
 
-    def __init__(self, binary, board_base, extra_env=None, screen="1280x1024x24"):
+    def __init__(self, binary, board_base, extra_env=None, screen="1280x1024x24",
+                 window_manager=False):
         self.display = None
         self.xvfb = None
+        self.window_manager = None
         self.process = None
         self.stderr_file = None
         try:
-            self._start(binary, board_base, extra_env, screen)
+            self._start(binary, board_base, extra_env, screen, window_manager)
         except BaseException:
             self.close()
             raise
 
-    def _start(self, binary, board_base, extra_env, screen):
+    def _start(self, binary, board_base, extra_env, screen, window_manager):
         self._start_xvfb(screen)
+        if window_manager:
+            self._start_window_manager()
         env = dict(os.environ)
         env.update({"DISPLAY": self.display, "QELVORA_BOARD_BASE": board_base,
                     "QT_QPA_PLATFORM": "xcb", "XDG_RUNTIME_DIR": self._runtime_dir()})
@@ -210,6 +216,22 @@ class Qelvora:
             xvfb.wait()
         raise RuntimeError("no free X display")
 
+    def _start_window_manager(self):
+        env = dict(os.environ, DISPLAY=self.display)
+        self.window_manager = subprocess.Popen(["openbox", "--sm-disable"], env=env,
+                                               stdout=subprocess.DEVNULL,
+                                               stderr=subprocess.DEVNULL)
+        # Ready once it has announced itself on the root window.
+        for _ in range(100):
+            announced = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
+                                       capture_output=True, text=True, env=env).stdout
+            if "window id" in announced:
+                return
+            if self.window_manager.poll() is not None:
+                break
+            time.sleep(0.1)
+        raise RuntimeError("the window manager did not start")
+
     def xdotool(self, *args):
         return subprocess.run(["xdotool"] + [str(a) for a in args], check=True,
                               capture_output=True, text=True, timeout=30,
@@ -232,9 +254,37 @@ class Qelvora:
         return self._find_window(name, timeout)
 
     def _window_position(self, window):
-        shell = self.xdotool("getwindowgeometry", "--shell", window)
-        values = dict(line.split("=", 1) for line in shell.splitlines())
-        return int(values["X"]), int(values["Y"])
+        return self.client_geometry(window)[:2]
+
+    def _xwininfo(self, *args):
+        return subprocess.run(["xwininfo"] + [str(a) for a in args], check=True,
+                              capture_output=True, text=True, timeout=30,
+                              env=dict(os.environ, DISPLAY=self.display)).stdout
+
+    def client_geometry(self, window):
+        """(x, y, width, height) of a window's inside on the screen. xwininfo, not xdotool,
+        whose position of a framed window counts the frame's offset twice."""
+        values = {}
+        for line in self._xwininfo("-id", window).splitlines():
+            name, _, value = line.strip().partition(":")
+            values[name] = value.strip()
+        return (int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"]),
+                int(values["Width"]), int(values["Height"]))
+
+    def outer_geometry(self, window):
+        """(x, y, width, height) of a window with the frame the window manager put around
+        it: the ancestor that is a child of the root window (the window itself without a
+        window manager)."""
+        while True:
+            tree = self._xwininfo("-tree", "-id", window)
+            ids = {}
+            for line in tree.splitlines():
+                if "window id:" in line:
+                    kind, _, rest = line.strip().partition(" window id: ")
+                    ids[kind] = int(rest.split()[0], 16)
+            if ids["Parent"] == ids["Root"]:
+                return self.client_geometry(window)
+            window = ids["Parent"]
 
     def _wait_painted(self):
         # The tree's selected group (item 1) is drawn highlighted once the window shows.
@@ -257,13 +307,21 @@ class Qelvora:
 
     # --- Input ---
 
-    def click(self, wx, wy, count=1):
+    def click(self, wx, wy, count=1, holding=None):
+        """Clicks at a point of HotListWindow's inside; holding: a key held meanwhile, such as
+        "ctrl"."""
         self.xdotool("mousemove", self.x + wx, self.y + wy)
         time.sleep(0.05)
-        if count == 1:
-            self.xdotool("click", 1)
-        else:
-            self.xdotool("click", "--repeat", count, "--delay", 60, 1)
+        if holding:
+            self.xdotool("keydown", holding)
+        try:
+            if count == 1:
+                self.xdotool("click", 1)
+            else:
+                self.xdotool("click", "--repeat", count, "--delay", 60, 1)
+        finally:
+            if holding:
+                self.xdotool("keyup", holding)
 
     def selected_tree_band(self, shot):
         """(top, bottom) of the highlighted tree row in window coordinates, or None."""
@@ -370,6 +428,13 @@ class Qelvora:
             self.process.wait()
         if self.stderr_file is not None:
             self.stderr_file.close()
+        if self.window_manager is not None and self.window_manager.poll() is None:
+            self.window_manager.terminate()
+            try:
+                self.window_manager.wait(10)
+            except subprocess.TimeoutExpired:
+                self.window_manager.kill()
+                self.window_manager.wait()
         if self.xvfb is not None:
             self.xvfb.terminate()
             try:

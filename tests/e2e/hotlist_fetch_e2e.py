@@ -20,6 +20,7 @@ BINARY = None
 
 # 树型框1 items (pre-order indexes) and their boards.
 ITEM_REALTIME, ITEM_TODAY, ITEM_SEVEN_DAYS, ITEM_LIVELIHOOD, ITEM_ENTERTAINMENT = 2, 3, 4, 5, 6
+ITEM_SPORTS = 7
 
 WORDS = ["中文热词", "两会", "春节档电影", "热点人物", "天气预报", "世界杯"]
 TRENDS = ["rise", "fall", "fair"]
@@ -53,6 +54,7 @@ class BoardDoubleClick(unittest.TestCase):
         cls.server.serve(42, delay=4.0, body=board_pages.board_page(SLOW_BOARD).encode("gbk"))
         cls.server.serve(342, body=board_pages.board_page(FAST_BOARD).encode("gbk"))
         cls.server.serve(344, hang=True)
+        cls.server.serve(11, body=board_pages.recorded_board())
         cls.app = e2e_session.Qelvora(BINARY, cls.server.base)
         cls.item1 = cls.app.tree_row_pitch()
         # No timer tick during these steps: the refresh is switched off (the timer test runs
@@ -98,6 +100,17 @@ class BoardDoubleClick(unittest.TestCase):
             # decoded, not shown as mojibake.
             for gbk_row, utf8_row in zip(self.shown["gbk"], rows):
                 self.assertEqual(gbk_row["text"], utf8_row["text"])
+
+    def test_2a_recorded_fifty_row_board(self):
+        """The recorded board the unit tests and benchmarks read: every row the list has
+        room for, in page order, with its marks' colours."""
+        self.double_click(ITEM_SPORTS, 11)
+        expected = [board_pages.recorded_row_colours(r) for r in board_pages.recorded_rows()]
+        rows = self.app.wait_for_rows(
+            lambda rows: len(rows) >= 10 and cells_of(rows) == expected[:len(rows)])
+        self.assertGreaterEqual(len(rows), 10)
+        self.assertEqual(cells_of(rows), expected[:len(rows)])
+        self.assertEqual(self.app.caption(), "Qelvora-Drimmet  —  体育热点")
 
     def test_3_second_double_click_during_a_slow_fetch(self):
         self.double_click(ITEM_SEVEN_DAYS, 42)

@@ -2,8 +2,9 @@
 """End-to-end: the refresh timer of the real qelvora under Xvfb. With the initial settings
 (auto-refresh on, every "1" minute) the first tick comes a minute after the window opened
 and fetches whatever board the tree has selected then: here a board chosen by a single click
-after another board was double-clicked. The tick's period is whole minutes, so this test
-waits for the real minute.
+after another board was double-clicked, and kept selected through a click in the tree's empty
+area and a Ctrl+click on it. The tick's period is whole minutes, so this test waits for the
+real minute.
 
     hotlist_timer_e2e.py <path to qelvora>"""
 
@@ -49,8 +50,12 @@ class TimerRefresh(unittest.TestCase):
         self.assertEqual(cells_of(rows), expected)
         self.assertEqual(self.app.caption(), "Qelvora-Drimmet  —  实时热点")
 
-        # A single click only selects: nothing is fetched until the tick.
+        # A single click only selects: nothing is fetched until the tick. Clicks beside the
+        # items leave the selection as it is.
         self.app.select_item(ITEM_SPORTS, item1)
+        time.sleep(0.8)  # apart from the click before: no double-click
+        self.app.click(70, self.app.item_centre(ITEM_SPORTS, item1), holding="ctrl")
+        self.app.click(60, self.app.item_centre(19, item1))  # the row below the last item
         time.sleep(1.0)
         self.assertEqual(self.server.request_count(), 1)
         self.assertEqual(self.app.caption(), "Qelvora-Drimmet  —  实时热点")

@@ -6,6 +6,7 @@ open the first article; an empty keyword does nothing at all.
 
     speedread_search_e2e.py <path to qelvora>"""
 
+import os
 import sys
 import time
 import unittest
@@ -22,6 +23,11 @@ ENTER_KEYWORD = "rust+go 100%"
 COUNT = "20"
 
 TITLES = [("新能源汽车销量再创新高", "2026年12月2日"), ("芯片产业链迎来新一轮投资", "5小时前")]
+
+# The recorded result page (ten results) and article of tests/data/speedread.
+RECORDED_KEYWORD = "recorded pages"
+RECORDED_RESULTS = 10
+YELLOW = (255, 255, 0)
 
 
 def result_page(services, first_link, charset):
@@ -45,6 +51,10 @@ class KeywordSearch(unittest.TestCase):
                 % (number, s.base, picture)))
         s.serve_picture("/magenta.png", MAGENTA)
         s.serve_picture("/cyan.png", CYAN)
+        s.serve_search(RECORDED_KEYWORD,
+                       services_module.recorded_page("search_results.html", s.base))
+        s.serve_article(1, services_module.recorded_page("article.html", s.base))
+        s.serve_picture("/picture.gif", YELLOW)
         cls.session = open_session(BINARY, s)
         cls.session.set_article_count(COUNT)
         cls.shown = {}
@@ -106,6 +116,24 @@ class KeywordSearch(unittest.TestCase):
         self.assertEqual(self.session.article_rows(shot), rows_before)
         self.assertEqual(self.session.browser_picture(CYAN, shot), picture_before)
         self.assertTrue(self.session.speed_read_visible())
+
+    def test_4_recorded_results_and_article(self):
+        """The recorded pages the unit tests and benchmarks read: every result a row, the
+        first article opened, and its page file the recorded one."""
+        files_before = set(self.session.page_files())
+        self.session.type_keyword(RECORDED_KEYWORD)
+        self.session.press_search_button()
+        shot, picture = self.session.wait_for_picture(YELLOW)
+        self.assertIsNotNone(picture, "the article's picture was not painted:\n" +
+                             self.session.app.stderr())
+        rows = self.session.article_rows(shot)
+        self.assertEqual([row["selected"] for row in rows],
+                         [True] + [False] * (RECORDED_RESULTS - 1))
+        written = set(self.session.wait_for_page_files(len(files_before) + 1)) - files_before
+        self.assertEqual(len(written), 1, written)
+        with open(os.path.join(self.session.tmpdir, written.pop()), "rb") as f:
+            self.assertEqual(f.read(), services_module.recorded_page("article_written.html",
+                                                                     self.services.base))
 
 
 if __name__ == "__main__":

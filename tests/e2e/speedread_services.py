@@ -9,6 +9,7 @@ a PNG of one colour, and the page file the program must write for an article, bu
 the description of that file (never from what the program wrote)."""
 
 import json
+import os
 import struct
 import threading
 import urllib.parse
@@ -193,6 +194,16 @@ class SpeedReadServices(LoopbackServer):
 
 
 # --- Pages ---
+
+DATA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "speedread")
+
+
+def recorded_page(name, base):
+    """A recorded page of tests/data/speedread, which the unit tests and the benchmarks read
+    too, as bytes; "{{base}}" in it stands for the services' base."""
+    with open(os.path.join(DATA, name), "rb") as f:
+        return f.read().replace(b"{{base}}", base.encode("ascii"))
+
 
 def result_line(title, link, time=None, abstract="摘要", shout=False):
     """One search result on one line. time: the publication time shown before the abstract

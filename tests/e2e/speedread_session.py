@@ -46,12 +46,13 @@ class SpeedReadSession:
     """qelvora with its two windows. services: a SpeedReadServices, whose base serves both
     the boards and the search."""
 
-    def __init__(self, binary, services):
+    def __init__(self, binary, services, window_manager=False):
         self.tmpdir = tempfile.mkdtemp(prefix="qelvora-speedread-")
         try:
             self.app = e2e_session.Qelvora(
                 binary, services.base, screen="1920x1080x24",
-                extra_env={"QELVORA_SEARCH_BASE": services.base, "TMPDIR": self.tmpdir})
+                extra_env={"QELVORA_SEARCH_BASE": services.base, "TMPDIR": self.tmpdir},
+                window_manager=window_manager)
         except BaseException:
             shutil.rmtree(self.tmpdir, ignore_errors=True)
             raise
@@ -292,11 +293,11 @@ def save_screenshot(shot, name):
                 + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
 
 
-def open_session(binary, services):
+def open_session(binary, services, window_manager=False):
     """A SpeedReadSession with SpeedReadWindow found on the display; the services are stopped
     when the program does not come up, since no tearDownClass follows a failed setUpClass."""
     try:
-        session = SpeedReadSession(binary, services)
+        session = SpeedReadSession(binary, services, window_manager)
     except BaseException:
         services.stop()
         raise
@@ -305,6 +306,4 @@ def open_session(binary, services):
 
 
 def window_geometry(app, window):
-    shell = app.xdotool("getwindowgeometry", "--shell", window)
-    values = dict(line.split("=", 1) for line in shell.splitlines())
-    return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
+    return app.client_geometry(window)

@@ -9,17 +9,21 @@
 #include <string_view>
 #include <vector>
 
-#include "app/hot_list_controls.h"
+#include "controls/hot_list_controls.h"
 #include "hotlist/fetch_guard.h"
-#include "platform/fetch_sequence.h"
 #include "listcolour/cell_colour_registry.h"
 #include "platform/codepage.h"
+#include "platform/fetch_sequence.h"
 #include "support/memory_toolkit.h"
 
 namespace qelvora::testing {
 
 class HotListTest : public ::testing::Test {
 protected:
+    // Workers write into the registry and the toolkit: every one is joined before either
+    // goes, as the program joins them before its end.
+    ~HotListTest() override { ui_.JoinThreads(); }
+
     FetchGuard NewestFetch() {
         ticket_ = fetches_->Begin();
         return FetchGuard(ui_, colours_, fetches_, ticket_.generation, ticket_.stop.get_token());

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/board_catalogue.h"
 #include "hot_list_fixture.h"
+#include "hotlist/board_catalogue.h"
 #include "hotlist/board_selection.h"
 #include "support/board_page.h"
 #include "support/loopback_server.h"

@@ -128,6 +128,28 @@ TEST(CodepageTest, InvalidLocalBytesBecomeReplacementCharacters) {
     EXPECT_EQ(LocalToUtf16le("\xD6"), kFffdUtf16le);
 }
 
+// A four-byte form that is no character costs its lead byte only: the bytes after it start
+// afresh and may begin a character (A6 36 F8 37 is U+55D05), and both Unicode forms agree
+// on where that character begins.
+TEST(CodepageTest, BrokenFourByteFormCostsOnlyItsLeadByte) {
+    const std::string u55d05Utf8 = "\xF1\x95\xB4\x85";
+    const std::string u55d05Utf16le = "\x17\xD9\x05\xDD";
+    const Pair cases[] = {
+        {"character after the broken form", "\x84\x31\xA6\x36\xF8\x37\x84\x31",
+         kFffdUtf8 + "1" + u55d05Utf8 + kFffdUtf8 + "1",
+         kFffdUtf16le + "1\0"s + u55d05Utf16le + kFffdUtf16le + "1\0"s},
+        {"character ending in an ASCII digit", "\x84\x31\xA6\x36\xF8\x37",
+         kFffdUtf8 + "1" + u55d05Utf8, kFffdUtf16le + "1\0"s + u55d05Utf16le},
+        {"form beyond the last character", "\xFE\x39\xFE\x39", kFffdUtf8 + "9" + kFffdUtf8 + "9",
+         kFffdUtf16le + "9\0"s + kFffdUtf16le + "9\0"s},
+    };
+    for (const Pair& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(LocalToUtf8(c.local), c.utf8);
+        EXPECT_EQ(LocalToUtf16le(c.local), c.utf16le);
+    }
+}
+
 TEST(CodepageTest, InvalidUtf8BecomesLocalReplacementCharacters) {
     const Broken cases[] = {
         {"truncated at end", "ab\xE4\xB8", "ab" + kFffdLocal + kFffdLocal},

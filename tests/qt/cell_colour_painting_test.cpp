@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
-#include "app/hot_list_controls.h"
 #include "app/program.h"
+#include "controls/hot_list_controls.h"
 #include "qt/qt_toolkit.h"
 #include "qt/report_list.h"
 #include "qt/window_layouts.h"

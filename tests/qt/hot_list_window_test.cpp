@@ -2,6 +2,7 @@
 // the Qt toolkit, driven with mouse and key events.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -18,10 +19,11 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <QWindow>
 #include <memory>
 
-#include "app/hot_list_controls.h"
 #include "app/program.h"
+#include "controls/hot_list_controls.h"
 #include "http/service_addresses.h"
 #include "qt/qt_toolkit.h"
 #include "qt/report_list.h"
@@ -74,7 +76,13 @@ protected:
 
 TEST_F(HotListWindowTest, StartsWithCaptionSizeAndPlace) {
     EXPECT_EQ(Utf8(toolkit_.GetText(ui::kWindowRef)), "Qelvora  —  实时热点");
-    EXPECT_EQ(window_->size(), QSize(446, 595));
+    // 446 x 595 with the frame, as Windows counts a window's size; the inside is what the
+    // frame leaves.
+    ASSERT_TRUE(WaitForFramedSize(window_, QSize(446, 595)))
+        << window_->frameGeometry().width() << "x" << window_->frameGeometry().height();
+    const QMargins frame = window_->windowHandle()->frameMargins();
+    EXPECT_EQ(window_->size(), QSize(446, 595).shrunkBy(frame));
+    EXPECT_EQ(toolkit_.Width(ui::kWindow), 446);
     EXPECT_EQ(window_->minimumSize(), window_->maximumSize());
     const Qt::WindowFlags flags = window_->windowFlags();
     EXPECT_TRUE(flags & Qt::WindowMinimizeButtonHint);
@@ -89,15 +97,27 @@ TEST_F(HotListWindowTest, StartsWithCaptionSizeAndPlace) {
 }
 
 TEST_F(HotListWindowTest, ControlsSitAtTheirPlaces) {
+    ASSERT_TRUE(WaitForFramedSize(window_, QSize(446, 595)));
+    // The list reaches across to the inside's right edge, the list and the frame down to the
+    // status bar, which keeps to the bottom of the inside across its whole width: no strip of
+    // the window is left bare.
+    const QSize inside = window_->size();
+    ASSERT_LT(inside.width(), 446);
+    const int statusTop = inside.height() - 20;
     struct Place {
         ControlRef control;
         QRect geometry;
     };
     const Place places[] = {
-        {ui::kTree, {0, 0, 120, 400}},          {ui::kList, {118, 0, 319, 546}},
-        {ui::kFrame, {0, 399, 120, 146}},       {ui::kAutoRefresh, {7, 6, 96, 21}},
-        {ui::kIntervalLabel, {6, 26, 112, 24}}, {ui::kInterval, {32, 29, 26, 19}},
-        {ui::kAction, {8, 55, 100, 20}},        {ui::kArticleCountLabel, {8, 89, 104, 24}},
+        {ui::kTree, {0, 0, 120, 400}},
+        {ui::kList, {118, 0, inside.width() - 118, statusTop}},
+        {ui::kFrame, {0, 399, 120, statusTop - 399}},
+        {ui::kStatusBar, {0, statusTop, inside.width(), 20}},
+        {ui::kAutoRefresh, {7, 6, 96, 21}},
+        {ui::kIntervalLabel, {6, 26, 112, 24}},
+        {ui::kInterval, {32, 29, 26, 19}},
+        {ui::kAction, {8, 55, 100, 20}},
+        {ui::kArticleCountLabel, {8, 89, 104, 24}},
         {ui::kArticleCount, {60, 91, 33, 20}},
     };
     for (const Place& place : places) {
@@ -110,8 +130,6 @@ TEST_F(HotListWindowTest, ControlsSitAtTheirPlaces) {
                                       ui::kAction, ui::kArticleCountLabel, ui::kArticleCount}) {
         EXPECT_EQ(Control<QWidget>(inFrame)->parentWidget(), frame) << inFrame.control;
     }
-    // The status bar keeps to the bottom of the window, across its width.
-    EXPECT_EQ(Control<QStatusBar>(ui::kStatusBar)->geometry(), QRect(0, 575, 446, 20));
 }
 
 TEST_F(HotListWindowTest, TreeHoldsTheCatalogueWithTheHotGroupSelected) {
@@ -255,11 +273,54 @@ TEST_F(HotListWindowTest, DoubleClickBelowTheRowsActsOnNoRow) {
     ASSERT_EQ(StatusText(), "复制热点词[热点 一]成功。");
 
     // Like a Win32 list: a click on the empty area clears the selection, and the
-    // double-click still counts, on the empty hot word.
+    // double-click still counts, on no row: the copied word stays on the clipboard.
     DoubleClickBelowRows();
     EXPECT_EQ(toolkit_.CurrentIndex(ui::kList), -1);
-    EXPECT_EQ(StatusText(), "复制热点词[]成功。");
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), QString());
+    EXPECT_EQ(StatusText(), "没有选中热点词。");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromUtf8("热点 一"));
+}
+
+TEST_F(HotListWindowTest, EnterOnAHotWordDoesWhatADoubleClickDoes) {
+    UrlCatcher urls;
+    FillTwoRows();
+    list_->setFocus();
+    struct Case {
+        int action;
+        Qt::Key key;
+        int downs;  // arrow presses from the top row
+        const char* status;
+    };
+    const Case cases[] = {
+        {0, Qt::Key_Return, 1, "复制热点词[R&D 二]成功。"},
+        {1, Qt::Key_Enter, 0, "已打开百度搜索[热点 一]，请在浏览器查看。"},
+        {2, Qt::Key_Return, 1, "已打开微博搜索[R&D 二]，请在浏览器查看。"},
+    };
+    for (const Case& c : cases) {
+        ChooseAction(c.action);
+        toolkit_.SetCurrentIndex(ui::kList, 0);
+        for (int i = 0; i < c.downs; ++i) QTest::keyClick(list_, Qt::Key_Down);
+        QTest::keyClick(list_, c.key);
+        EXPECT_EQ(StatusText(), c.status) << c.action;
+    }
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromUtf8("R&D 二"));
+    EXPECT_EQ(urls.Opened().size(), 2);
+}
+
+TEST_F(HotListWindowTest, TabGoesThroughTheControlsFromTopLeftToBottomRight) {
+    window_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window_));
+    auto* tree = Control<QWidget>(ui::kTree);
+    tree->setFocus();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return tree->hasFocus(); }));
+    QStringList order{QApplication::focusWidget()->objectName()};
+    for (int i = 0; i < 6; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        order << QApplication::focusWidget()->objectName();
+    }
+    EXPECT_EQ(order, QStringList({QString::fromUtf8("树型框1"), QString::fromUtf8("超级列表框1"),
+                                  QString::fromUtf8("选择框1"), QString::fromUtf8("编辑框1"),
+                                  QString::fromUtf8("组合框1"), QString::fromUtf8("编辑框2"),
+                                  QString::fromUtf8("树型框1")}));
 }
 
 TEST_F(HotListWindowTest, EmptyFifthEntryDoesNothing) {

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -22,11 +23,12 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <set>
 #include <thread>
 
-#include "app/hot_list_controls.h"
+#include "controls/hot_list_controls.h"
 #include "loaded_window_fixture.h"
 #include "qt/report_list.h"
 #include "qt/window_layouts.h"
@@ -125,6 +127,23 @@ TEST_F(QtToolkitTest, ControlsAreFoundInAReloadedWindowAndNoLongerOnceDeleted) {
     EXPECT_EQ(toolkit_.InsertRow(ui::kList), -1);
 }
 
+// A destroyed window is deleted later, from the event loop, and its events call into the
+// toolkit: one still waiting for its delete when the toolkit goes must go with it, or the
+// next event loop (the next test's) delivers its events to a toolkit that is gone.
+TEST(QtToolkitEnd, AWindowDestroyedButNotYetDeletedGoesWithTheToolkit) {
+    QPointer<QWidget> window;
+    {
+        QtToolkit toolkit;
+        qt::RegisterWindowLayouts(toolkit);
+        toolkit.LoadWindow(ui::kWindow);
+        window = toolkit.Window(ui::kWindow);
+        ASSERT_FALSE(window.isNull());
+        toolkit.DestroyWindow(ui::kWindow);
+        EXPECT_FALSE(window.isNull()) << "deleted at once, not later";
+    }
+    EXPECT_TRUE(window.isNull());
+}
+
 TEST_F(QtToolkitTest, ControlsRaiseTheirEvents) {
     handler_.Clear();
     auto* tree = Control<QTreeWidget>(ui::kTree);
@@ -152,6 +171,59 @@ TEST_F(QtToolkitTest, ControlsRaiseTheirEvents) {
     ASSERT_TRUE(ProcessEventsUntil([&] { return !handler_.Events().empty(); }));
     toolkit_.SetTimerPeriod(ui::kTimer, 0);
     EXPECT_EQ(handler_.Events().front(), "TimerTick 时钟1");
+}
+
+// Like a Win32 tree: the selected item stays selected whatever is clicked beside it, and a
+// double-click counts wherever it lands; Enter counts as a double-click on the tree and the
+// list alike.
+TEST_F(QtToolkitTest, TreeKeepsItsSelectionAndTakesDoubleClicksAndEnterAnywhere) {
+    auto* tree = Control<QTreeWidget>(ui::kTree);
+    auto* list = Control<qt::ReportList>(ui::kList);
+    toolkit_.SetCurrentIndex(ui::kTree, 2);
+    handler_.Clear();
+    QTreeWidgetItem* realtime = tree->topLevelItem(0)->child(0)->child(0);
+    QTreeWidgetItem* today = tree->topLevelItem(0)->child(0)->child(1);
+    const QPoint selected = tree->visualItemRect(realtime).center();
+    const QPoint empty(60, tree->viewport()->height() - 6);
+    ASSERT_FALSE(tree->indexAt(empty).isValid());
+
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        int current;
+    };
+    const Step steps[] = {
+        {"click in the empty area",
+         [&] { QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, empty); }, 2},
+        {"Ctrl+click on the selected item",
+         [&] {
+             QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::ControlModifier, selected);
+         },
+         2},
+        {"Ctrl+Space", [&] { QTest::keyClick(tree, Qt::Key_Space, Qt::ControlModifier); }, 2},
+        {"double-click in the empty area", [&] { DoubleClick(tree->viewport(), empty); }, 2},
+        {"Return", [&] { QTest::keyClick(tree, Qt::Key_Return); }, 2},
+        {"click on another item",
+         [&] {
+             QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                               tree->visualItemRect(today).center());
+         },
+         3},
+        {"arrow key", [&] { QTest::keyClick(tree, Qt::Key_Up); }, 2},
+        {"keypad Enter", [&] { QTest::keyClick(tree, Qt::Key_Enter, Qt::KeypadModifier); }, 2},
+        {"double-click on the item", [&] { DoubleClick(tree->viewport(), selected); }, 2},
+        {"Return on the list", [&] { QTest::keyClick(list, Qt::Key_Return); }, 2},
+        {"keypad Enter on the list",
+         [&] { QTest::keyClick(list, Qt::Key_Enter, Qt::KeypadModifier); }, 2},
+    };
+    for (const Step& step : steps) {
+        step.act();
+        EXPECT_EQ(toolkit_.CurrentIndex(ui::kTree), step.current) << step.what;
+    }
+    EXPECT_EQ(handler_.Events(),
+              (std::vector<std::string>{"DoubleClick 树型框1", "DoubleClick 树型框1",
+                                        "DoubleClick 树型框1", "DoubleClick 树型框1",
+                                        "DoubleClick 超级列表框1", "DoubleClick 超级列表框1"}));
 }
 
 TEST_F(QtToolkitTest, FocusLeavingAnEditBoxIsReported) {
@@ -419,9 +491,13 @@ TEST_F(QtToolkitTest, ClipboardAndAddresses) {
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("from worker"));
 
     UrlCatcher urls;
-    toolkit_.OpenUrl("https://127.0.0.1:9/s?wd=%E7%83%AD%20a%26b");
-    OnWorker([&] { toolkit_.OpenUrl("http://127.0.0.1:9/weibo/x"); });
-    QCoreApplication::processEvents();
+    EXPECT_TRUE(toolkit_.OpenUrl("https://127.0.0.1:9/s?wd=%E7%83%AD%20a%26b"));
+    OnWorker([&] { EXPECT_TRUE(toolkit_.OpenUrl("http://127.0.0.1:9/weibo/x")); });
+    // Addresses the URL parser rejects reach no handler, and say so.
+    for (const char* rejected : {"http://127.0.0.1:9/a b", "http://bad host/s?wd=x",
+                                 "https://127.0.0.1:99999/", "/s?wd=x", ""}) {
+        EXPECT_FALSE(toolkit_.OpenUrl(rejected)) << rejected;
+    }
     EXPECT_EQ(urls.Opened(),
               QStringList({QStringLiteral("https://127.0.0.1:9/s?wd=%E7%83%AD%20a%26b"),
                            QStringLiteral("http://127.0.0.1:9/weibo/x")}));

@@ -14,16 +14,17 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QWindow>
 #include <algorithm>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "controls/speed_read_controls.h"
 #include "loaded_window_fixture.h"
 #include "qt/browser_area.h"
 #include "qt/qt_toolkit.h"
 #include "qt/report_list.h"
-#include "speedread/speed_read_controls.h"
 #include "widget_test_support.h"
 
 namespace qelvora::testing {
@@ -92,7 +93,11 @@ protected:
 
 TEST_F(SpeedReadWindowTest, WindowHasItsCaptionFixedSizeAndOnlyACloseButton) {
     EXPECT_EQ(Utf8(toolkit_.GetText(ui::kWindowRef)), "速读");
-    EXPECT_EQ(window_->size(), QSize(879, 685));
+    // 879 x 685 with the frame; the inside is what the frame leaves.
+    ASSERT_TRUE(WaitForFramedSize(window_, QSize(879, 685)))
+        << window_->frameGeometry().width() << "x" << window_->frameGeometry().height();
+    EXPECT_EQ(window_->size(), QSize(879, 685).shrunkBy(window_->windowHandle()->frameMargins()));
+    EXPECT_EQ(toolkit_.Width(ui::kWindow), 879);
     EXPECT_EQ(window_->minimumSize(), window_->maximumSize());
     const Qt::WindowFlags flags = window_->windowFlags();
     EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
@@ -105,7 +110,7 @@ TEST_F(SpeedReadWindowTest, MenuBarHoldsOneMenuWithOneEntry) {
     ASSERT_NE(bar, nullptr);
     EXPECT_TRUE(bar->isVisible());
     EXPECT_EQ(bar->geometry().topLeft(), QPoint(0, 0));
-    EXPECT_EQ(bar->width(), 879);
+    EXPECT_EQ(bar->width(), window_->width());
     ASSERT_EQ(bar->actions().size(), 1);
     QMenu* menu = bar->actions().first()->menu();
     ASSERT_NE(menu, nullptr);
@@ -117,17 +122,27 @@ TEST_F(SpeedReadWindowTest, MenuBarHoldsOneMenuWithOneEntry) {
 }
 
 TEST_F(SpeedReadWindowTest, ControlsSitUnderTheMenuBarAtTheirPlaces) {
+    ASSERT_TRUE(WaitForFramedSize(window_, QSize(879, 685)));
+    // The menu bar spans the inside; under it the list reaches down to the inside's bottom,
+    // the browser down to it and across to its right edge.
+    auto* bar = window_->findChild<QMenuBar*>();
+    const QSize inside = window_->size();
+    ASSERT_LT(inside.width(), 879);
+    EXPECT_EQ(bar->width(), inside.width());
+    const int menuBottom = bar->geometry().bottom() + 1;
+    const int below = inside.height() - menuBottom;
     struct Place {
         ControlRef control;
         QRect geometry;
         bool visible;
     };
     const Place places[] = {
-        {ui::kKeyword, {0, 0, 280, 25}, true},         {ui::kSearchButton, {280, 0, 40, 25}, true},
-        {ui::kArticles, {0, 24, 320, 610}, true},      {ui::kBrowser, {319, 0, 550, 635}, true},
+        {ui::kKeyword, {0, 0, 280, 25}, true},
+        {ui::kSearchButton, {280, 0, 40, 25}, true},
+        {ui::kArticles, {0, 24, 320, below - 24}, true},
+        {ui::kBrowser, {319, 0, inside.width() - 319, below}, true},
         {ui::kHiddenLabel, {320, 0, 528, 616}, false},
     };
-    const int menuBottom = window_->findChild<QMenuBar*>()->geometry().bottom() + 1;
     for (const Place& place : places) {
         auto* widget = Control<QWidget>(place.control);
         ASSERT_NE(widget, nullptr) << place.control.control;

@@ -47,6 +47,15 @@ bool ProcessEventsUntil(const std::function<bool()>& done, std::chrono::millisec
     return true;
 }
 
+bool WaitForFramedSize(QWidget* window, QSize outer) {
+    return ProcessEventsUntil(
+        [&] {
+            return window->frameGeometry() != window->geometry() &&
+                   window->frameGeometry().size() == outer;
+        },
+        std::chrono::seconds(5));
+}
+
 void DoubleClick(QWidget* widget, QPoint at) {
     QTest::mousePress(widget, Qt::LeftButton, {}, at);
     QTest::mouseRelease(widget, Qt::LeftButton, {}, at);

@@ -34,6 +34,10 @@ std::string EventKindName(EventKind kind);
 bool ProcessEventsUntil(const std::function<bool()>& done,
                         std::chrono::milliseconds deadline = std::chrono::seconds(20));
 
+// Processes events until the window system has framed window (its frame is known) and its
+// outer size, frame included, is outer; returns whether that came about.
+bool WaitForFramedSize(QWidget* window, QSize outer);
+
 // A double-click as a user makes it: press, release, double-click, release.
 void DoubleClick(QWidget* widget, QPoint at);
 

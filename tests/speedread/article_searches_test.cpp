@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "speed_read_fixture.h"
 #include "speedread/article_page.h"
@@ -76,6 +77,30 @@ TEST_F(ArticleSearchesTest, AHotWordSearchListsTheArticlesAndShowsTheFirst) {
     EXPECT_EQ(ui_.CurrentIndex(kArticles), 0);
     EXPECT_EQ(ShownTitle(), Local("文章1"));
     EXPECT_EQ(services_.RequestsFor("/article/2").size(), 0u);
+}
+
+// The recorded result page and article, which the benchmarks and the end-to-end tests read
+// too: every result becomes a row, and the first article becomes the expected page file.
+TEST_F(ArticleSearchesTest, TheRecordedResultPageAndArticleGiveTheRowsAndThePageFile) {
+    const std::string base = services_.Base();
+    services_.Page("/s", DataPageAt("speedread/search_results.html", base));
+    services_.Page("/article/1", DataPageAt("speedread/article.html", base));
+    SetHotWord("热点");
+    searches_->HotWordArticleSearch();
+    JoinAll();
+
+    const auto rows = ui_.Rows(kArticles);
+    ASSERT_EQ(rows.size(), 10u);
+    for (int n = 1; n <= 10; ++n) {
+        SCOPED_TRACE("result " + std::to_string(n));
+        const std::string number = std::to_string(n);
+        EXPECT_EQ(rows[n - 1], (std::vector<Text>{number, Local("热点文章" + number),
+                                                  Local("2026年12月" + number + "日"),
+                                                  base + "/link?n=" + number}));
+    }
+    const std::string shown = ui_.Address(kBrowser);
+    ASSERT_EQ(ui_.WrittenFiles().count(shown), 1u);
+    EXPECT_EQ(ui_.WrittenFiles().at(shown), DataPageAt("speedread/article_written.html", base));
 }
 
 TEST_F(ArticleSearchesTest, AnEmptyKeywordDoesNothingAtAll) {

@@ -15,11 +15,11 @@
 #include <string_view>
 #include <vector>
 
-#include "app/hot_list_controls.h"
+#include "controls/hot_list_controls.h"
+#include "controls/speed_read_controls.h"
 #include "platform/codepage.h"
 #include "platform/fetch_sequence.h"
 #include "platform/latest_work.h"
-#include "speedread/speed_read_controls.h"
 #include "support/loopback_server.h"
 #include "support/memory_toolkit.h"
 
@@ -139,6 +139,19 @@ inline Bytes ReadDataFile(const std::string& name) {
     std::ifstream file(std::string(QELVORA_TEST_DATA_DIR) + "/" + name, std::ios::binary);
     EXPECT_TRUE(file.good()) << name;
     return Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// A recorded page of tests/data whose links lead to the fake services: "{{base}}" in the
+// file stands for their base.
+inline std::string DataPageAt(const std::string& name, const std::string& base) {
+    const Bytes bytes = ReadDataFile(name);
+    std::string page(bytes.begin(), bytes.end());
+    const std::string placeholder = "{{base}}";
+    for (size_t at = page.find(placeholder); at != std::string::npos;
+         at = page.find(placeholder, at + base.size())) {
+        page.replace(at, placeholder.size(), base);
+    }
+    return page;
 }
 
 // A piece of work that is the latest of its sequence until the test supersedes it.

@@ -48,6 +48,11 @@ void MemoryToolkit::SetClipboardFails(bool fails) {
     clipboardFails_ = fails;
 }
 
+void MemoryToolkit::SetOpenUrlFails(bool fails) {
+    std::lock_guard lock(mutex_);
+    openUrlFails_ = fails;
+}
+
 void MemoryToolkit::SetRunThreadsInline(bool inlineThreads) {
     std::lock_guard lock(mutex_);
     runThreadsInline_ = inlineThreads;
@@ -265,7 +270,13 @@ int MemoryToolkit::CurrentIndex(const ControlRef& control) {
 
 void MemoryToolkit::SetCurrentIndex(const ControlRef& control, int index) {
     std::lock_guard lock(mutex_);
-    StateOf(control).currentIndex = index;
+    ControlState& state = StateOf(control);
+    // Selecting a row or item that is not there leaves nothing selected, as in a real list
+    // or tree; a combo box's entries are not kept here, so its index is taken as written.
+    int count = -1;
+    if (!state.treeItems.empty()) count = static_cast<int>(state.treeItems.size());
+    if (state.holdsRows) count = static_cast<int>(state.rows.size());
+    state.currentIndex = count >= 0 && (index < 0 || index >= count) ? -1 : index;
     Record("SetCurrentIndex " + Key(control) + " " + std::to_string(index));
 }
 
@@ -317,7 +328,9 @@ void MemoryToolkit::SetAddress(const ControlRef& browser, const std::string& add
 
 int MemoryToolkit::InsertRow(const ControlRef& list) {
     std::lock_guard lock(mutex_);
-    auto& rows = StateOf(list).rows;
+    ControlState& state = StateOf(list);
+    state.holdsRows = true;
+    auto& rows = state.rows;
     rows.emplace_back();
     Record("InsertRow " + Key(list) + " " + std::to_string(rows.size() - 1));
     return static_cast<int>(rows.size()) - 1;
@@ -351,6 +364,7 @@ void MemoryToolkit::DeleteAllRows(const ControlRef& list) {
     std::lock_guard lock(mutex_);
     auto& state = StateOf(list);
     state.rows.clear();
+    state.holdsRows = true;
     state.currentIndex = -1;
     Record("DeleteAllRows " + Key(list));
 }
@@ -444,10 +458,11 @@ bool MemoryToolkit::SetClipboardText(const Text& text) {
     return true;
 }
 
-void MemoryToolkit::OpenUrl(const std::string& url) {
+bool MemoryToolkit::OpenUrl(const std::string& url) {
     std::lock_guard lock(mutex_);
     openedUrls_.push_back(url);
     Record("OpenUrl " + url);
+    return !openUrlFails_;
 }
 
 bool MemoryToolkit::StartThread(std::function<void(std::stop_token)> routine) {

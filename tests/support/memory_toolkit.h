@@ -34,6 +34,8 @@ public:
     void AddTreeItem(const ControlRef& tree, const Text& text, int value);
     void SetNextMessageBoxAnswer(int answer);  // queued; kResultOk when the queue is empty
     void SetClipboardFails(bool fails);
+    // Every OpenUrl fails, as with no handler for the address; the address is still recorded.
+    void SetOpenUrlFails(bool fails);
     // By default started threads run at once on the calling thread, so tests stay
     // deterministic; with false they run on real threads, joined by JoinThreads().
     void SetRunThreadsInline(bool inlineThreads);
@@ -114,7 +116,7 @@ public:
                    const std::string& owner) override;
     void RunOnWindowThread(const std::function<void()>& work) override;
     bool SetClipboardText(const Text& text) override;
-    void OpenUrl(const std::string& url) override;
+    bool OpenUrl(const std::string& url) override;
     bool StartThread(std::function<void(std::stop_token)> routine) override;
     std::string TempFolder() override;
     bool WriteFile(const std::string& path, const Bytes& bytes) override;
@@ -138,6 +140,7 @@ private:
         std::string address;
         Text placeholder;
         std::vector<std::vector<Text>> rows;
+        bool holdsRows = false;  // a list: rows were inserted or deleted
         std::vector<TreeItem> treeItems;
     };
     struct WindowState {
@@ -163,6 +166,7 @@ private:
     std::optional<Text> clipboard_;
     bool clipboardFails_ = false;
     std::vector<std::string> openedUrls_;
+    bool openUrlFails_ = false;
     bool runThreadsInline_ = true;
     std::vector<std::jthread> threads_;
     int threadsStarted_ = 0;

@@ -1,4 +1,4 @@
-#include "app/board_catalogue.h"
+#include "hotlist/board_catalogue.h"
 
 #include <gtest/gtest.h>
 

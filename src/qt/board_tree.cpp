@@ -1,0 +1,42 @@
+#include "qt/board_tree.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+namespace qelvora::qt {
+
+BoardTree::BoardTree(QWidget* parent) : QTreeWidget(parent) {
+    setSelectionMode(QAbstractItemView::SingleSelection);
+}
+
+void BoardTree::SetDoubleClickHandler(std::function<void()> handler) {
+    doubleClicked_ = std::move(handler);
+}
+
+QItemSelectionModel::SelectionFlags BoardTree::selectionCommand(const QModelIndex& index,
+                                                                const QEvent* event) const {
+    // Nothing under the mouse, or a Ctrl+click that would only take the selection away:
+    // the selected item stays selected.
+    if (!index.isValid()) return QItemSelectionModel::NoUpdate;
+    const QItemSelectionModel::SelectionFlags command = QTreeWidget::selectionCommand(index, event);
+    if ((command & QItemSelectionModel::Deselect) && !(command & QItemSelectionModel::Select)) {
+        return QItemSelectionModel::NoUpdate;
+    }
+    return command;
+}
+
+void BoardTree::mouseDoubleClickEvent(QMouseEvent* event) {
+    QTreeWidget::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton && doubleClicked_) doubleClicked_();
+}
+
+void BoardTree::keyPressEvent(QKeyEvent* event) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && doubleClicked_) {
+        event->accept();
+        doubleClicked_();
+        return;
+    }
+    QTreeWidget::keyPressEvent(event);
+}
+
+}  // namespace qelvora::qt

@@ -1,0 +1,168 @@
+// QtToolkit: message boxes, shown modally on the window thread and without a modal loop
+// for a worker, and the answers tests give them.
+
+#include <QMessageBox>
+
+#include "qt/qt_text.h"
+#include "qt/qt_toolkit.h"
+
+namespace qelvora::qt {
+namespace {
+
+QMessageBox::StandardButtons ButtonsOf(int flags) {
+    switch (flags & 0x0F) {
+        case 1:
+            return QMessageBox::Ok | QMessageBox::Cancel;
+        case 2:
+            return QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore;
+        case 3:
+            return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+        case msgbox::kYesNo:
+            return QMessageBox::Yes | QMessageBox::No;
+        case 5:
+            return QMessageBox::Retry | QMessageBox::Cancel;
+        default:
+            return QMessageBox::Ok;
+    }
+}
+
+QMessageBox::Icon IconOf(int flags) {
+    switch (flags & 0xF0) {
+        case msgbox::kIconError:
+            return QMessageBox::Critical;
+        case msgbox::kIconQuestion:
+            return QMessageBox::Question;
+        case msgbox::kIconWarning:
+            return QMessageBox::Warning;
+        case msgbox::kIconInformation:
+            return QMessageBox::Information;
+        default:
+            return QMessageBox::NoIcon;
+    }
+}
+
+// A box closed without a button (its close button, or taken down with its owner) answers as
+// Win32 answers such a close: Cancel where there is one, OK for a lone OK button, else No.
+int ResultOf(QMessageBox* box) {
+    const QMessageBox::StandardButton button = box->clickedButton() != nullptr
+                                                   ? box->standardButton(box->clickedButton())
+                                                   : QMessageBox::NoButton;
+    switch (button) {
+        case QMessageBox::Ok:
+            return msgbox::kResultOk;
+        case QMessageBox::Cancel:
+            return msgbox::kResultCancel;
+        case QMessageBox::Abort:
+            return msgbox::kResultAbort;
+        case QMessageBox::Retry:
+            return msgbox::kResultRetry;
+        case QMessageBox::Ignore:
+            return msgbox::kResultIgnore;
+        case QMessageBox::Yes:
+            return msgbox::kResultYes;
+        case QMessageBox::No:
+            return msgbox::kResultNo;
+        default:
+            break;
+    }
+    const QMessageBox::StandardButtons buttons = box->standardButtons();
+    if (buttons & QMessageBox::Cancel) return msgbox::kResultCancel;
+    if (buttons & QMessageBox::No) return msgbox::kResultNo;
+    return msgbox::kResultOk;
+}
+
+}  // namespace
+
+// --- Message boxes ---
+
+void QtToolkit::SetNextMessageBoxAnswer(int answer) {
+    std::lock_guard lock(mutex_);
+    nextAnswers_.push_back(answer);
+}
+
+std::vector<ShownMessageBox> QtToolkit::MessageBoxes() const {
+    std::lock_guard lock(mutex_);
+    return messageBoxes_;
+}
+
+int QtToolkit::MessageBox(const Text& text, int flags, const Text& title,
+                          const std::string& owner) {
+    {
+        std::lock_guard lock(mutex_);
+        messageBoxes_.push_back({text, flags, title, owner});
+        if (!nextAnswers_.empty()) {
+            const int answer = nextAnswers_.front();
+            nextAnswers_.pop_front();
+            return answer;
+        }
+    }
+    if (OnWindowThread()) return ShowModalMessageBox(text, flags, title, owner);
+    return MessageBoxFromWorker(text, flags, title, owner);
+}
+
+QMessageBox* QtToolkit::CreateMessageBox(const Text& text, int flags, const Text& title,
+                                         const std::string& owner) {
+    static const QString kNoTitle = QString::fromUtf8("信息：");
+    auto* box = new QMessageBox(Window(owner));
+    box->setWindowTitle(title.empty() ? kNoTitle : ToQString(title));
+    box->setText(ToQString(text));
+    box->setTextFormat(Qt::PlainText);
+    box->setIcon(IconOf(flags));
+    box->setStandardButtons(ButtonsOf(flags));
+    return box;
+}
+
+int QtToolkit::ShowModalMessageBox(const Text& text, int flags, const Text& title,
+                                   const std::string& owner) {
+    std::unique_ptr<QMessageBox> box(CreateMessageBox(text, flags, title, owner));
+    box->exec();
+    return ResultOf(box.get());
+}
+
+int QtToolkit::MessageBoxFromWorker(const Text& text, int flags, const Text& title,
+                                    const std::string& owner) {
+    struct Answer {
+        bool done = false;
+        int result = msgbox::kResultCancel;
+    };
+    auto answer = std::make_shared<Answer>();
+    auto finish = [this, answer](int result) {
+        {
+            std::lock_guard lock(mutex_);
+            if (answer->done) return;
+            answer->done = true;
+            answer->result = result;
+        }
+        answered_.notify_all();
+    };
+    {
+        std::lock_guard lock(mutex_);
+        if (shuttingDown_) return msgbox::kResultCancel;
+    }
+    // Shown without a modal loop: the windows stay usable and only this worker waits.
+    QMetaObject::invokeMethod(
+        dispatcher_.get(),
+        [this, finish, text, flags, title, owner] {
+            if (ShuttingDown()) {
+                finish(msgbox::kResultCancel);
+                return;
+            }
+            QMessageBox* box = CreateMessageBox(text, flags, title, owner);
+            box->setAttribute(Qt::WA_DeleteOnClose);
+            box->setWindowModality(Qt::NonModal);
+            QObject::connect(box, &QMessageBox::finished, dispatcher_.get(),
+                             [box, finish] { finish(ResultOf(box)); });
+            // Taken down with its owner before an answer: the worker must not wait forever.
+            QObject::connect(box, &QObject::destroyed, dispatcher_.get(),
+                             [finish] { finish(msgbox::kResultCancel); });
+            workerBoxes_.emplace_back(box);
+            std::erase_if(workerBoxes_, [](const QPointer<QMessageBox>& open) { return !open; });
+            box->show();
+        },
+        Qt::QueuedConnection);
+    std::unique_lock lock(mutex_);
+    answered_.wait(lock, [&] { return answer->done || shuttingDown_; });
+    return answer->done ? answer->result : msgbox::kResultCancel;
+}
+
+}  // namespace qelvora::qt

@@ -1,0 +1,234 @@
+// QtToolkit: the window registry, the events the windows raise, menus and focus.
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QScreen>
+#include <QTimer>
+
+#include "qt/board_tree.h"
+#include "qt/browser_area.h"
+#include "qt/qt_toolkit.h"
+#include "qt/report_list.h"
+#include "qt/toolkit_window.h"
+
+namespace qelvora::qt {
+
+// --- Windows and events ---
+
+void QtToolkit::RegisterLayout(const std::string& window, WindowLayout layout) {
+    Post([this, window, layout = std::move(layout)] { layouts_[window] = layout; });
+}
+
+void QtToolkit::SetMainWindow(const std::string& window) {
+    Post([this, window] { mainWindow_ = window; });
+}
+
+QWidget* QtToolkit::Window(const std::string& window) const { return Loaded(window); }
+
+ToolkitWindow* QtToolkit::Loaded(const std::string& window) const {
+    auto it = windows_.find(window);
+    return it == windows_.end() ? nullptr : it->second.data();
+}
+
+QObject* QtToolkit::Find(const ControlRef& control) const {
+    auto it = windows_.find(control.window);
+    if (it == windows_.end() || it->second.isNull()) return nullptr;
+    ToolkitWindow* window = it->second.data();
+    if (control.control.empty()) return window;
+    auto found = found_.find(control);
+    if (found == found_.end()) found = found_.emplace(control, FoundControl{}).first;
+    FoundControl& entry = found->second;
+    if (entry.control.isNull() || entry.window.data() != window) {
+        entry.window = window;
+        entry.control = window->findChild<QObject*>(QString::fromStdString(control.control));
+    }
+    return entry.control.data();
+}
+
+bool QtToolkit::Raise(EventKind kind, const ControlRef& source) {
+    auto it = handlers_.find(source.window);
+    if (it == handlers_.end() || it->second == nullptr) return true;
+    return it->second->Handle(Event{kind, source});
+}
+
+void QtToolkit::WireEvents(const std::string& name, ToolkitWindow* window) {
+    auto ref = [name](const QObject* object) {
+        return ControlRef{name, object->objectName().toStdString()};
+    };
+    window->SetMovedHandler([this, name] { Raise(EventKind::Moved, {name, ""}); });
+    window->SetCloseHandler([this, name] {
+        if (ShuttingDown()) return true;
+        if (!Raise(EventKind::CloseRequest, {name, ""})) return false;
+        // exit(), not quit(): quit() would ask every window, this one included, to close
+        // again.
+        if (name == mainWindow_) QCoreApplication::exit(0);
+        return true;
+    });
+    QObject* context = window;
+    // Widgets without a name, or with one Qt gives its own parts (a menu bar's extension
+    // button), are parts of composite widgets, not controls of the window.
+    auto named = [](const QObject* object) {
+        const QString name = object->objectName();
+        return !name.isEmpty() && !name.startsWith(QLatin1String("qt_"));
+    };
+    for (QTimer* timer : window->findChildren<QTimer*>()) {
+        if (!named(timer)) continue;
+        QObject::connect(timer, &QTimer::timeout, context,
+                         [this, source = ref(timer)] { Raise(EventKind::TimerTick, source); });
+    }
+    for (BoardTree* tree : window->findChildren<BoardTree*>()) {
+        if (!named(tree)) continue;
+        tree->SetDoubleClickHandler(
+            [this, source = ref(tree)] { Raise(EventKind::DoubleClick, source); });
+    }
+    for (ReportList* list : window->findChildren<ReportList*>()) {
+        if (!named(list)) continue;
+        const ControlRef source = ref(list);
+        list->SetDoubleClickHandler([this, source] { Raise(EventKind::DoubleClick, source); });
+        QObject::connect(list, &QWidget::customContextMenuRequested, context,
+                         [this, source] { Raise(EventKind::RightClick, source); });
+    }
+    for (BrowserArea* browser : window->findChildren<BrowserArea*>()) {
+        if (!named(browser)) continue;
+        QObject::connect(browser, &QWidget::customContextMenuRequested, context,
+                         [this, source = ref(browser)] { Raise(EventKind::RightClick, source); });
+    }
+    for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+        if (!named(button)) continue;
+        QObject::connect(button, &QAbstractButton::clicked, context,
+                         [this, source = ref(button)] { Raise(EventKind::Click, source); });
+    }
+    for (QLineEdit* edit : window->findChildren<QLineEdit*>()) {
+        if (named(edit)) window->WatchFocus(edit);
+    }
+    window->SetFocusLostHandler(
+        [this, ref](const QObject* edit) { Raise(EventKind::FocusLost, ref(edit)); });
+    for (QMenu* menu : window->findChildren<QMenu*>()) {
+        for (QAction* action : menu->actions()) {
+            if (action->isSeparator() || !named(action)) continue;
+            QObject::connect(action, &QAction::triggered, context, [this, source = ref(action)] {
+                Raise(EventKind::MenuChosen, source);
+            });
+        }
+    }
+}
+
+void QtToolkit::LoadWindow(const std::string& window) {
+    Post([this, window] {
+        if (QWidget* loaded = Window(window)) {
+            loaded->show();
+            loaded->raise();
+            return;
+        }
+        auto layout = layouts_.find(window);
+        if (layout == layouts_.end()) return;
+        ToolkitWindow* widget = layout->second();
+        widget->setObjectName(QString::fromStdString(window));
+        windows_[window] = widget;
+        WireEvents(window, widget);
+        ApplyCellColourHook(window);
+        if (QScreen* screen = QGuiApplication::primaryScreen()) {
+            const QRect area = screen->availableGeometry();
+            widget->move(area.x() + (area.width() - widget->width()) / 2,
+                         area.y() + (area.height() - widget->height()) / 2);
+        }
+        QPointer<ToolkitWindow> alive(widget);
+        Raise(EventKind::Created, {window, ""});
+        if (alive) Raise(EventKind::Moved, {window, ""});
+        if (alive) alive->show();
+    });
+}
+
+void QtToolkit::DestroyWindow(const std::string& window) {
+    Post([this, window] {
+        auto it = windows_.find(window);
+        if (it == windows_.end()) return;
+        QPointer<ToolkitWindow> widget = it->second;
+        windows_.erase(it);
+        if (widget) {
+            widget->hide();
+            widget->deleteLater();
+            std::erase_if(leaving_, [](const QPointer<ToolkitWindow>& gone) { return !gone; });
+            leaving_.push_back(widget);
+        }
+    });
+}
+
+void QtToolkit::BindHandler(const std::string& window, EventHandler* handler) {
+    Post([this, window, handler] { handlers_[window] = handler; });
+}
+
+int QtToolkit::Left(const std::string& window) {
+    return Ask(
+        [this, window] {
+            QWidget* widget = Window(window);
+            return widget != nullptr ? widget->x() : 0;
+        },
+        0);
+}
+
+void QtToolkit::SetLeft(const std::string& window, int left) {
+    Post([this, window, left] {
+        if (ToolkitWindow* widget = Loaded(window)) widget->MoveFrameTo({left, widget->y()});
+    });
+}
+
+int QtToolkit::Top(const std::string& window) {
+    return Ask(
+        [this, window] {
+            QWidget* widget = Window(window);
+            return widget != nullptr ? widget->y() : 0;
+        },
+        0);
+}
+
+void QtToolkit::SetTop(const std::string& window, int top) {
+    Post([this, window, top] {
+        if (ToolkitWindow* widget = Loaded(window)) widget->MoveFrameTo({widget->x(), top});
+    });
+}
+
+int QtToolkit::Width(const std::string& window) {
+    return Ask(
+        [this, window] {
+            ToolkitWindow* widget = Loaded(window);
+            if (widget == nullptr) return 0;
+            // The outer width the window keeps, also while its frame is still being learnt.
+            return widget->OuterSize().isValid() ? widget->OuterSize().width()
+                                                 : widget->frameGeometry().width();
+        },
+        0);
+}
+
+// --- Menus and focus ---
+
+void QtToolkit::ShowPopupMenu(const std::string& window, const std::string& menu) {
+    Post([this, window, menu] {
+        QWidget* widget = Window(window);
+        if (widget == nullptr) return;
+        if (auto* popup = widget->findChild<QMenu*>(QString::fromStdString(menu))) {
+            popup->popup(QCursor::pos() + QPoint(3, 3));
+        }
+    });
+}
+
+void QtToolkit::SetFocus(const ControlRef& control) {
+    Post([this, control] {
+        auto* widget = FindAs<QWidget>(control);
+        if (widget == nullptr) return;
+        if (widget->isWindow()) widget->activateWindow();
+        widget->setFocus(Qt::OtherFocusReason);
+    });
+}
+
+void QtToolkit::ProcessPendingEvents() {
+    // A worker has no events of its own to process.
+    if (OnWindowThread()) QCoreApplication::processEvents();
+}
+
+}  // namespace qelvora::qt

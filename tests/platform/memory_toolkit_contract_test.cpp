@@ -1,0 +1,62 @@
+// The toolkit contract run against the in-memory toolkit every core test relies on.
+#include <chrono>
+#include <thread>
+
+#include "contract/toolkit_contract_test.h"
+#include "support/memory_toolkit.h"
+
+namespace qelvora::testing::contract {
+namespace {
+
+class MemoryAdapter {
+public:
+    // The core tests stage a window's contents between its load and its Created event, so
+    // they raise the load events themselves.
+    static constexpr bool kRaisesLoadEvents = false;
+
+    ~MemoryAdapter() { toolkit_.JoinThreads(); }
+
+    Toolkit& Kit() { return toolkit_; }
+
+    void Load(EventHandler* handler) {
+        toolkit_.SetRunThreadsInline(false);
+        for (const TreeItemSpec& item : kTreeItems) {
+            toolkit_.AddTreeItem(kTree, Utf8ToLocal(item.utf8), item.value);
+        }
+        toolkit_.BindHandler(kContractWindow, handler);
+        toolkit_.LoadWindow(kContractWindow);
+    }
+
+    bool RunUntil(const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+
+    void AnswerNextMessageBox(int answer) { toolkit_.SetNextMessageBoxAnswer(answer); }
+
+    std::vector<RecordedMessageBox> MessageBoxes() {
+        std::vector<RecordedMessageBox> boxes;
+        for (const MessageBoxCall& call : toolkit_.MessageBoxes()) {
+            boxes.push_back({call.text, call.flags, call.title, call.owner});
+        }
+        return boxes;
+    }
+
+    Text Clipboard() { return toolkit_.Clipboard().value_or(Text{}); }
+
+    void ChooseMenuEntry(const std::string& entry) {
+        toolkit_.Raise(EventKind::MenuChosen, {kContractWindow, entry});
+    }
+
+private:
+    MemoryToolkit toolkit_;
+};
+
+INSTANTIATE_TYPED_TEST_SUITE_P(Memory, ToolkitContractTest, MemoryAdapter);
+
+}  // namespace
+}  // namespace qelvora::testing::contract

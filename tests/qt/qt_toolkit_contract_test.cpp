@@ -1,0 +1,109 @@
+// The toolkit contract run against QtToolkit, on a window of each kind of control.
+#include <QAction>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QStatusBar>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidgetItem>
+
+#include "contract/toolkit_contract_test.h"
+#include "qt/board_tree.h"
+#include "qt/qt_text.h"
+#include "qt/qt_toolkit.h"
+#include "qt/report_list.h"
+#include "qt/toolkit_window.h"
+#include "widget_test_support.h"
+
+namespace qelvora::testing::contract {
+namespace {
+
+template <typename Widget>
+Widget* Named(Widget* widget, const std::string& name, QRect place) {
+    widget->setObjectName(QString::fromStdString(name));
+    widget->setGeometry(place);
+    return widget;
+}
+
+qt::ToolkitWindow* BuildContractWindow() {
+    auto* window = new qt::ToolkitWindow();
+    window->resize(480, 360);
+    auto* list = Named(new qt::ReportList(window), kList.control, {0, 0, 300, 150});
+    list->setColumnCount(kListColumns);
+
+    auto* tree = Named(new qt::BoardTree(window), kTree.control, {300, 0, 180, 150});
+    QTreeWidgetItem* group = nullptr;
+    for (const TreeItemSpec& spec : kTreeItems) {
+        auto* item = spec.depth == 0 ? new QTreeWidgetItem(tree) : new QTreeWidgetItem(group);
+        item->setText(0, QString::fromUtf8(spec.utf8));
+        if (spec.value != 0) item->setData(0, Qt::UserRole, spec.value);
+        if (spec.depth == 0) group = item;
+    }
+
+    Named(new QLineEdit(window), kEdit.control, {0, 160, 200, 24});
+    Named(new QCheckBox(window), kCheck.control, {210, 160, 100, 24});
+    auto* status = Named(new QStatusBar(window), kStatus.control, {0, 336, 480, 24});
+    status->addWidget(new QLabel(status), 1);
+    (new QTimer(window))->setObjectName(QString::fromStdString(kTimer.control));
+
+    auto* menu = new QMenu(window);
+    menu->setObjectName(QString::fromStdString(kMenu));
+    menu->addAction(QStringLiteral("entry"))->setObjectName(QString::fromStdString(kMenuEntry));
+    return window;
+}
+
+class QtAdapter {
+public:
+    static constexpr bool kRaisesLoadEvents = true;
+
+    ~QtAdapter() { toolkit_.Shutdown(); }
+
+    Toolkit& Kit() { return toolkit_; }
+
+    void Load(EventHandler* handler) {
+        toolkit_.RegisterLayout(kContractWindow, BuildContractWindow);
+        toolkit_.BindHandler(kContractWindow, handler);
+        toolkit_.LoadWindow(kContractWindow);
+        QWidget* window = toolkit_.Window(kContractWindow);
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    }
+
+    bool RunUntil(const std::function<bool()>& done) {
+        return ProcessEventsUntil(done, std::chrono::seconds(5));
+    }
+
+    void AnswerNextMessageBox(int answer) { toolkit_.SetNextMessageBoxAnswer(answer); }
+
+    std::vector<RecordedMessageBox> MessageBoxes() {
+        std::vector<RecordedMessageBox> boxes;
+        for (const qt::ShownMessageBox& box : toolkit_.MessageBoxes()) {
+            boxes.push_back({box.text, box.flags, box.title, box.owner});
+        }
+        return boxes;
+    }
+
+    Text Clipboard() { return qt::ToText(QGuiApplication::clipboard()->text()); }
+
+    void ChooseMenuEntry(const std::string& entry) {
+        auto* menu =
+            toolkit_.Window(kContractWindow)->findChild<QMenu*>(QString::fromStdString(kMenu));
+        ASSERT_NE(menu, nullptr);
+        auto* action = menu->findChild<QAction*>(QString::fromStdString(entry));
+        ASSERT_NE(action, nullptr);
+        action->trigger();
+        menu->hide();
+    }
+
+private:
+    qt::QtToolkit toolkit_;
+};
+
+INSTANTIATE_TYPED_TEST_SUITE_P(Qt, ToolkitContractTest, QtAdapter);
+
+}  // namespace
+}  // namespace qelvora::testing::contract
