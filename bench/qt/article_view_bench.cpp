@@ -78,8 +78,9 @@ std::string RecordedPage(const std::string& name, const std::string& base) {
 }
 
 // The search answers with ten results (search_results.html); every result leads to the same
-// article (article.html): a title, twenty paragraphs and a picture. Each view still writes a
-// page file of its own, so the browser loads a new file every time.
+// article (article.html): a title, twenty paragraphs and a picture. Each one served is
+// numbered in its first paragraph: a page equal to the one shown may not be painted again,
+// and the benchmark waits for that paint.
 LoopbackServer& Services() {
     static LoopbackServer server([](const testing::ReceivedRequest& request,
                                     testing::LoopbackConnection& reply) {
@@ -92,8 +93,13 @@ LoopbackServer& Services() {
             reply.Send(LoopbackServer::Response(
                 302, "Found", {"Location: " + base + "/article/" + target.substr(8)}, ""));
         } else if (target.rfind("/article/", 0) == 0) {
-            reply.Send(LoopbackServer::Response(200, "OK", {"Content-Type: text/html"},
-                                                RecordedPage("article.html", base)));
+            static std::atomic<int> served{0};
+            std::string page = RecordedPage("article.html", base);
+            const size_t firstParagraphEnd = page.find("</p>");
+            if (firstParagraphEnd != std::string::npos) {
+                page.insert(firstParagraphEnd, " #" + std::to_string(++served));
+            }
+            reply.Send(LoopbackServer::Response(200, "OK", {"Content-Type: text/html"}, page));
         } else if (target == "/picture.gif") {
             reply.Send(LoopbackServer::Response(200, "OK", {"Content-Type: image/gif"}, kPicture));
         } else {
@@ -271,9 +277,17 @@ private:
     std::string previous_;
 };
 
-RunningProgram& Program() {
-    static RunningProgram program;
+// Made at the first use and ended by main() while the QApplication still stands: the web
+// engine's profile must go before the application does.
+std::unique_ptr<RunningProgram>& ProgramSlot() {
+    static std::unique_ptr<RunningProgram> program;
     return program;
+}
+
+RunningProgram& Program() {
+    std::unique_ptr<RunningProgram>& program = ProgramSlot();
+    if (!program) program = std::make_unique<RunningProgram>();
+    return *program;
 }
 
 void BM_HotWordToArticlePainted(benchmark::State& state) {
@@ -409,5 +423,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    qelvora::ProgramSlot().reset();
     return 0;
 }
