@@ -158,6 +158,7 @@ class Qelvora:
         self.window_manager = None
         self.process = None
         self.stderr_file = None
+        self.clipboard_owner = None
         try:
             self._start(binary, board_base, extra_env, screen, window_manager)
         except BaseException:
@@ -236,6 +237,32 @@ class Qelvora:
         return subprocess.run(["xdotool"] + [str(a) for a in args], check=True,
                               capture_output=True, text=True, timeout=30,
                               env=dict(os.environ, DISPLAY=self.display)).stdout.strip()
+
+    def offer_clipboard(self, text):
+        """Puts text on the display's clipboard, held by xclip until the next offer or the
+        end of the session; returns once the clipboard answers with it."""
+        self._drop_clipboard()
+        env = dict(os.environ, DISPLAY=self.display)
+        self.clipboard_owner = subprocess.Popen(
+            ["xclip", "-selection", "clipboard", "-quiet"], stdin=subprocess.PIPE,
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
+        self.clipboard_owner.stdin.write(text.encode("utf-8"))
+        self.clipboard_owner.stdin.close()
+        deadline = time.monotonic() + 10
+        while time.monotonic() < deadline:
+            held = subprocess.run(["xclip", "-selection", "clipboard", "-o"],
+                                  capture_output=True, env=env, timeout=10).stdout
+            if held == text.encode("utf-8"):
+                return
+            time.sleep(0.05)
+        raise RuntimeError("the clipboard did not take %r" % text)
+
+    def _drop_clipboard(self):
+        if self.clipboard_owner is not None:
+            if self.clipboard_owner.poll() is None:
+                self.clipboard_owner.kill()
+            self.clipboard_owner.wait()
+            self.clipboard_owner = None
 
     def _find_window(self, name, timeout):
         deadline = time.monotonic() + timeout
@@ -426,6 +453,7 @@ class Qelvora:
         if self.process is not None and self.process.poll() is None:
             self.process.kill()
             self.process.wait()
+        self._drop_clipboard()
         if self.stderr_file is not None:
             self.stderr_file.close()
         if self.window_manager is not None and self.window_manager.poll() is None:

@@ -169,11 +169,18 @@ class SpeedReadSession:
             self.app.xdotool("click", "--repeat", count, "--delay", 60, 1)
 
     def type_keyword(self, keyword):
-        """Replaces the text of the keyword box with keyword."""
+        """Replaces the text of the keyword box with keyword. Text outside ASCII is pasted,
+        as an input method commits it: xdotool types such characters by remapping a spare
+        key, and the program may read that key before it has seen the new map, which
+        loses the character."""
         self.click_area(KEYWORD[0] + 140, KEYWORD[1] + 12)
         self.app.xdotool("key", "ctrl+a", "BackSpace")
-        if keyword:
-            self.app.xdotool("type", "--delay", 40, keyword)
+        if keyword.isascii():
+            if keyword:
+                self.app.xdotool("type", "--delay", 40, keyword)
+        else:
+            self.app.offer_clipboard(keyword)
+            self.app.xdotool("key", "ctrl+v")
 
     def press_search_button(self):
         self.click_area(SEARCH_BUTTON[0] + 20, SEARCH_BUTTON[1] + 12)
