@@ -13,6 +13,9 @@
 int main(int argc, char** argv) {
     qelvora::qt::PrepareForPageView();
     QApplication application(argc, argv);
+    // Desktops match the windows to the installed menu entry, and take its name and icon,
+    // by this name (on Wayland by nothing else).
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.qelvora.Qelvora"));
     qelvora::qt::ApplyProgramLook(application);
 
     qelvora::qt::QtToolkit toolkit;
