@@ -15,8 +15,6 @@ namespace {
 
 namespace ui = hotlist_ui;
 
-constexpr int kHotWordColumn = 1;
-
 // Entries of 组合框1.
 constexpr int kActionCopy = 0;
 constexpr int kActionBaidu = 1;
@@ -175,7 +173,7 @@ bool HotListWindow::ConfirmClose() {
 }
 
 Text HotListWindow::CurrentHotWord() {
-    return ui_.CellText(ui::kList, ui_.CurrentIndex(ui::kList), kHotWordColumn);
+    return ui_.CellText(ui::kList, ui_.CurrentIndex(ui::kList), ui::kWordColumn);
 }
 
 int HotListWindow::RefreshPeriod(bool checked, std::string_view interval) {

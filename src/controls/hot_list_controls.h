@@ -11,6 +11,7 @@ namespace qelvora::hotlist_ui {
 inline const std::string kWindow = "HotListWindow";
 inline const ControlRef kWindowRef{kWindow, ""};
 inline const ControlRef kTree{kWindow, "树型框1"};
+// The hot words, one row each, in kListColumnCount columns.
 inline const ControlRef kList{kWindow, "超级列表框1"};
 inline const ControlRef kFrame{kWindow, "外形框1"};
 inline const ControlRef kAutoRefresh{kWindow, "选择框1"};
@@ -21,6 +22,14 @@ inline const ControlRef kArticleCountLabel{kWindow, "标签2"};
 inline const ControlRef kArticleCount{kWindow, "编辑框2"};
 inline const ControlRef kStatusBar{kWindow, "状态条1"};
 inline const ControlRef kTimer{kWindow, "时钟1"};
+
+// 排名, 关键词, 新, 搜索指数 and 升降.
+inline constexpr int kRankColumn = 0;
+inline constexpr int kWordColumn = 1;
+inline constexpr int kNewColumn = 2;
+inline constexpr int kSearchIndexColumn = 3;
+inline constexpr int kTrendColumn = 4;
+inline constexpr int kListColumnCount = 5;
 
 inline const std::string kMenu = "菜单";
 inline const ControlRef kMenuCopy{kWindow, "复制热点词(&C)"};

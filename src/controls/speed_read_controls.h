@@ -30,5 +30,6 @@ inline constexpr int kNumberColumn = 0;
 inline constexpr int kTitleColumn = 1;
 inline constexpr int kTimeColumn = 2;
 inline constexpr int kLinkColumn = 3;
+inline constexpr int kArticleColumnCount = 4;
 
 }  // namespace qelvora::speedread_ui

@@ -62,14 +62,16 @@ void FillTodayBoard(const std::vector<TodayBoardEntry>& entries, FetchGuard& lis
         const std::string& window = hotlist_ui::kWindow;
         for (const ShownRow& row : rows) {
             const int r = ui.InsertRow(hotWords);
-            ui.SetCellText(hotWords, r, 0, row.rank);
-            ui.SetCellText(hotWords, r, 1, row.word);
-            ui.SetCellText(hotWords, r, 2, row.isNew ? kNewMark : kNotNewMark);
-            colours.SetCellColour(window, hotWords, r, 2, row.isNew ? kRed : kBlack, 0, false);
-            ui.SetCellText(hotWords, r, 3, row.searchIndex);
+            ui.SetCellText(hotWords, r, hotlist_ui::kRankColumn, row.rank);
+            ui.SetCellText(hotWords, r, hotlist_ui::kWordColumn, row.word);
+            ui.SetCellText(hotWords, r, hotlist_ui::kNewColumn, row.isNew ? kNewMark : kNotNewMark);
+            colours.SetCellColour(window, hotWords, r, hotlist_ui::kNewColumn,
+                                  row.isNew ? kRed : kBlack, 0, false);
+            ui.SetCellText(hotWords, r, hotlist_ui::kSearchIndexColumn, row.searchIndex);
             if (row.trend) {
-                ui.SetCellText(hotWords, r, 4, row.trend->mark);
-                colours.SetCellColour(window, hotWords, r, 4, row.trend->colour, 0, false);
+                ui.SetCellText(hotWords, r, hotlist_ui::kTrendColumn, row.trend->mark);
+                colours.SetCellColour(window, hotWords, r, hotlist_ui::kTrendColumn,
+                                      row.trend->colour, 0, false);
             }
             // After the first complete row, so that it shows at once and the rest together.
             ui.SuspendRedraw(hotWords);

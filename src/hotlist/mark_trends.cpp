@@ -56,11 +56,11 @@ int MarkTrends(const Text& page, FetchGuard& list, MatchBudget& budget) {
         // its index, from another page.
         const int rows = std::min(static_cast<int>(trends.size()), ui.RowCount(hotWords));
         for (int r = 0; r < rows; ++r) {
-            ui.SetCellText(hotWords, r, 3, trends[r].searchIndex);
+            ui.SetCellText(hotWords, r, hotlist_ui::kSearchIndexColumn, trends[r].searchIndex);
             if (!trends[r].mark) continue;
-            ui.SetCellText(hotWords, r, 4, trends[r].mark->mark);
-            colours.SetCellColour(hotlist_ui::kWindow, hotWords, r, 4, trends[r].mark->colour, 0,
-                                  false);
+            ui.SetCellText(hotWords, r, hotlist_ui::kTrendColumn, trends[r].mark->mark);
+            colours.SetCellColour(hotlist_ui::kWindow, hotWords, r, hotlist_ui::kTrendColumn,
+                                  trends[r].mark->colour, 0, false);
             ui.SuspendRedraw(hotWords);
         }
         ui.ResumeRedraw(hotWords);

@@ -76,11 +76,11 @@ int ParseHotWords(const Text& page, FetchGuard& list, MatchBudget& budget) {
         const ControlRef& hotWords = hotlist_ui::kList;
         for (const HotWordRow& row : rows) {
             const int r = ui.InsertRow(hotWords);
-            ui.SetCellText(hotWords, r, 0, row.rank);
-            ui.SetCellText(hotWords, r, 1, row.word);
-            ui.SetCellText(hotWords, r, 2, row.isNew ? kNewMark : kNotNewMark);
-            colours.SetCellColour(hotlist_ui::kWindow, hotWords, r, 2, row.isNew ? kRed : kBlack, 0,
-                                  false);
+            ui.SetCellText(hotWords, r, hotlist_ui::kRankColumn, row.rank);
+            ui.SetCellText(hotWords, r, hotlist_ui::kWordColumn, row.word);
+            ui.SetCellText(hotWords, r, hotlist_ui::kNewColumn, row.isNew ? kNewMark : kNotNewMark);
+            colours.SetCellColour(hotlist_ui::kWindow, hotWords, r, hotlist_ui::kNewColumn,
+                                  row.isNew ? kRed : kBlack, 0, false);
             // After the first complete row, so that it shows at once and the rest together.
             ui.SuspendRedraw(hotWords);
         }

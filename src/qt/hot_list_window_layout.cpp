@@ -11,6 +11,7 @@
 #include <QStyleFactory>
 #include <QTimer>
 #include <QTreeWidget>
+#include <array>
 #include <vector>
 
 #include "controls/hot_list_controls.h"
@@ -76,8 +77,10 @@ BoardTree* BuildTree(QWidget* window) {
 ReportList* BuildList(QWidget* window) {
     auto* list = Place(new ReportList(window), ui::kList, 118, 0, 319, 546);
     list->setAccessibleName(QString::fromUtf8("热词列表"));
-    SetUpReportList(list,
-                    {{"排名", 40}, {"关键词", 120}, {"新", 25}, {"搜索指数", 70}, {"升降", 40}});
+    // As many headings as the handlers fill columns: a mismatch does not compile.
+    static constexpr std::array<ReportColumn, ui::kListColumnCount> kColumns{
+        {{"排名", 40}, {"关键词", 120}, {"新", 25}, {"搜索指数", 70}, {"升降", 40}}};
+    SetUpReportList(list, kColumns);
     return list;
 }
 

@@ -31,7 +31,7 @@ void AddMenuEntry(QMenu* menu, const ControlRef& entry) {
     action->setObjectName(ControlName(entry));
 }
 
-void SetUpReportList(ReportList* list, std::initializer_list<ReportColumn> columns) {
+void SetUpReportList(ReportList* list, std::span<const ReportColumn> columns) {
     list->setColumnCount(static_cast<int>(columns.size()));
     QStringList headings;
     for (const ReportColumn& column : columns) headings << QString::fromUtf8(column.heading);

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QWidget>
 #include <initializer_list>
+#include <span>
 #include <string>
 
 #include "platform/toolkit.h"
@@ -41,6 +42,6 @@ struct ReportColumn {
 };
 
 // Gives a report list its columns, and rows and a heading row as high as its font calls for.
-void SetUpReportList(ReportList* list, std::initializer_list<ReportColumn> columns);
+void SetUpReportList(ReportList* list, std::span<const ReportColumn> columns);
 
 }  // namespace qelvora::qt

@@ -12,8 +12,6 @@
 namespace qelvora {
 namespace {
 
-constexpr int kHotWordColumn = 1;
-
 // Starts body as the latest work of sequence, with the writes that count only while it is.
 template <typename Body>
 void StartLatest(Toolkit& ui, std::shared_ptr<FetchSequence> sequence,
@@ -34,7 +32,7 @@ ArticleSearches::ArticleSearches(Toolkit& ui, std::string searchBase)
 
 void ArticleSearches::HotWordArticleSearch() {
     const int row = ui_.CurrentIndex(hotlist_ui::kList);
-    StartSearch(ui_.CellText(hotlist_ui::kList, row, kHotWordColumn));
+    StartSearch(ui_.CellText(hotlist_ui::kList, row, hotlist_ui::kWordColumn));
 }
 
 void ArticleSearches::KeywordArticleSearch() {

@@ -3,7 +3,6 @@
 // binary instantiates ToolkitContractTest with an adapter of its own:
 //
 //   struct Adapter {
-//       static constexpr bool kRaisesLoadEvents;  // LoadWindow itself raises Created, Moved
 //       Toolkit& Kit();
 //       // Binds handler and loads kContractWindow, holding the controls named below; the
 //       // tree holds kTreeItems in pre-order. Calls from StartThread run on real threads.
@@ -111,7 +110,6 @@ protected:
 TYPED_TEST_SUITE_P(ToolkitContractTest);
 
 TYPED_TEST_P(ToolkitContractTest, LoadingRaisesCreatedThenMovedOnce) {
-    if (!TypeParam::kRaisesLoadEvents) GTEST_SKIP() << "this toolkit leaves load events to tests";
     const std::vector<Event> events = this->handler_.Events();
     ASSERT_GE(events.size(), 2u);
     EXPECT_EQ(events[0].kind, EventKind::Created);
@@ -157,13 +155,13 @@ TYPED_TEST_P(ToolkitContractTest, OutOfRangeReadsAreEmptyAndWritesChangeNothing)
         int row;
         int column;
     };
-    const Cell outside[] = {{-1, 0}, {2, 0}, {99, 1}, {0, -1}, {1, -5}, {-1, -1}};
+    const Cell outside[] = {{-1, 0}, {2, 0},   {99, 1},           {0, -1},
+                            {1, -5}, {-1, -1}, {0, kListColumns}, {1, kListColumns + 4}};
     for (const Cell& cell : outside) {
         SCOPED_TRACE(::testing::Message() << "row " << cell.row << " column " << cell.column);
         kit.SetCellText(kList, cell.row, cell.column, "stray");
         EXPECT_EQ(kit.CellText(kList, cell.row, cell.column), "");
     }
-    EXPECT_EQ(kit.CellText(kList, 0, kListColumns + 4), "") << "a column the list lacks";
     EXPECT_EQ(kit.RowCount(kList), 2);
     EXPECT_EQ(kit.CellText(kList, 0, 0), "kept");
     for (int column = 1; column < kListColumns; ++column) {
@@ -332,6 +330,25 @@ TYPED_TEST_P(ToolkitContractTest, WorkerCallsAfterTheWindowIsGoneAreHarmless) {
     EXPECT_EQ(kit.GetText(kEdit), "again");
 }
 
+TYPED_TEST_P(ToolkitContractTest, AWindowLoadedAnewStartsEmpty) {
+    Toolkit& kit = this->Kit();
+    kit.SetText(kEdit, "before");
+    kit.SetCellText(kList, kit.InsertRow(kList), 0, "before");
+    kit.DestroyWindow(kContractWindow);
+    kit.ProcessPendingEvents();
+    kit.SetText(kEdit, "while gone");
+    kit.LoadWindow(kContractWindow);
+    kit.ProcessPendingEvents();
+
+    EXPECT_EQ(kit.GetText(kEdit), "");
+    EXPECT_EQ(kit.RowCount(kList), 0);
+    // Its layout comes back with it.
+    EXPECT_EQ(LocalToUtf8(kit.TreeItemText(kTree, 0)), kTreeItems[0].utf8);
+    const int row = kit.InsertRow(kList);
+    kit.SetCellText(kList, row, kListColumns, "stray");
+    EXPECT_EQ(kit.CellText(kList, row, kListColumns), "");
+}
+
 TYPED_TEST_P(ToolkitContractTest, MessageBoxesTakeTheTestsAnswersInOrder) {
     Toolkit& kit = this->Kit();
     this->adapter_.AnswerNextMessageBox(msgbox::kResultYes);
@@ -372,7 +389,7 @@ REGISTER_TYPED_TEST_SUITE_P(
     OutOfRangeReadsAreEmptyAndWritesChangeNothing, TreeItemsCountInPreOrderAndSelect,
     LocalTextRoundTripsThroughEveryTextProperty, PropertiesKeepWhatIsWritten,
     TimerPeriodZeroOrLessStops, WriteFileCreatesOnlyNewFiles, WorkerCallsAreServedInOrder,
-    WorkerCallsAfterTheWindowIsGoneAreHarmless, MessageBoxesTakeTheTestsAnswersInOrder,
-    ChoosingAPopupMenuEntryRaisesItsEvent);
+    WorkerCallsAfterTheWindowIsGoneAreHarmless, AWindowLoadedAnewStartsEmpty,
+    MessageBoxesTakeTheTestsAnswersInOrder, ChoosingAPopupMenuEntryRaisesItsEvent);
 
 }  // namespace qelvora::testing::contract

@@ -10,16 +10,14 @@ namespace {
 
 class MemoryAdapter {
 public:
-    // The core tests stage a window's contents between its load and its Created event, so
-    // they raise the load events themselves.
-    static constexpr bool kRaisesLoadEvents = false;
-
     ~MemoryAdapter() { toolkit_.JoinThreads(); }
 
     Toolkit& Kit() { return toolkit_; }
 
     void Load(EventHandler* handler) {
         toolkit_.SetRunThreadsInline(false);
+        toolkit_.SetColumnCount(kList, kListColumns);
+        toolkit_.SetRaiseLoadEvents(true);
         for (const TreeItemSpec& item : kTreeItems) {
             toolkit_.AddTreeItem(kTree, Utf8ToLocal(item.utf8), item.value);
         }

@@ -58,8 +58,6 @@ qt::ToolkitWindow* BuildContractWindow() {
 
 class QtAdapter {
 public:
-    static constexpr bool kRaisesLoadEvents = true;
-
     ~QtAdapter() { toolkit_.Shutdown(); }
 
     Toolkit& Kit() { return toolkit_; }

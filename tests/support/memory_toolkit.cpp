@@ -2,9 +2,15 @@
 
 #include <random>
 
+#include "controls/hot_list_controls.h"
+#include "controls/speed_read_controls.h"
+
 namespace qelvora::testing {
 
-MemoryToolkit::MemoryToolkit() = default;
+MemoryToolkit::MemoryToolkit() {
+    SetColumnCount(hotlist_ui::kList, hotlist_ui::kListColumnCount);
+    SetColumnCount(speedread_ui::kArticles, speedread_ui::kArticleColumnCount);
+}
 
 MemoryToolkit::~MemoryToolkit() { JoinThreads(); }
 
@@ -22,6 +28,18 @@ MemoryToolkit::WindowState& MemoryToolkit::WindowOf(const std::string& window) {
 
 void MemoryToolkit::Record(std::string entry) { log_.push_back(std::move(entry)); }
 
+void MemoryToolkit::EmptyControlsOf(const std::string& window) {
+    // The layout (a list's columns, the tree's items) stays: it comes with every load.
+    const std::string prefix = window + "/";
+    for (auto it = controls_.lower_bound(prefix);
+         it != controls_.end() && it->first.starts_with(prefix); ++it) {
+        ControlState emptied;
+        emptied.columnCount = it->second.columnCount;
+        emptied.treeItems = std::move(it->second.treeItems);
+        it->second = std::move(emptied);
+    }
+}
+
 // --- Test controls ---
 
 bool MemoryToolkit::Raise(EventKind kind, const ControlRef& source) {
@@ -36,6 +54,20 @@ bool MemoryToolkit::Raise(EventKind kind, const ControlRef& source) {
 void MemoryToolkit::AddTreeItem(const ControlRef& tree, const Text& text, int value) {
     std::lock_guard lock(mutex_);
     StateOf(tree).treeItems.push_back({text, value});
+}
+
+void MemoryToolkit::SetRaiseLoadEvents(bool raise) {
+    std::lock_guard lock(mutex_);
+    raiseLoadEvents_ = raise;
+}
+
+void MemoryToolkit::SetColumnCount(const ControlRef& list, int columns) {
+    std::lock_guard lock(mutex_);
+    StateOf(list).columnCount = columns;
+}
+
+bool MemoryToolkit::HasColumn(const ControlState& list, int column) {
+    return column >= 0 && (list.columnCount < 0 || column < list.columnCount);
 }
 
 void MemoryToolkit::SetNextMessageBoxAnswer(int answer) {
@@ -185,14 +217,31 @@ const CellColourSource* MemoryToolkit::HookedSource(const std::string& window) c
 // --- Toolkit: windows ---
 
 void MemoryToolkit::LoadWindow(const std::string& window) {
-    std::lock_guard lock(mutex_);
-    WindowOf(window).loaded = true;
-    Record("LoadWindow " + window);
+    bool created = false;
+    {
+        std::lock_guard lock(mutex_);
+        WindowState& state = WindowOf(window);
+        // Before the first load a test may stage what the window shows; a window loaded
+        // anew after its end starts empty, whatever late writes reached it meanwhile.
+        if (state.destroyed) EmptyControlsOf(window);
+        created = !state.loaded;
+        state.loaded = true;
+        state.destroyed = false;
+        Record("LoadWindow " + window);
+        if (!raiseLoadEvents_ || !created) return;
+    }
+    // Outside the lock, as the handler calls back into the toolkit; a handler that ends
+    // the window on Created gets no Moved.
+    Raise(EventKind::Created, {window, ""});
+    if (IsLoaded(window)) Raise(EventKind::Moved, {window, ""});
 }
 
 void MemoryToolkit::DestroyWindow(const std::string& window) {
     std::lock_guard lock(mutex_);
-    WindowOf(window).loaded = false;
+    WindowState& state = WindowOf(window);
+    state.loaded = false;
+    state.destroyed = true;
+    EmptyControlsOf(window);
     Record("DestroyWindow " + window);
 }
 
@@ -343,10 +392,11 @@ int MemoryToolkit::RowCount(const ControlRef& list) {
 
 void MemoryToolkit::SetCellText(const ControlRef& list, int row, int column, const Text& text) {
     std::lock_guard lock(mutex_);
-    Record("SetCellText " + Key(list) + " " + std::to_string(row) + " " +
-           std::to_string(column) + " " + text);
-    auto& rows = StateOf(list).rows;
-    if (row < 0 || row >= static_cast<int>(rows.size()) || column < 0) return;
+    Record("SetCellText " + Key(list) + " " + std::to_string(row) + " " + std::to_string(column) +
+           " " + text);
+    ControlState& state = StateOf(list);
+    auto& rows = state.rows;
+    if (row < 0 || row >= static_cast<int>(rows.size()) || !HasColumn(state, column)) return;
     auto& cells = rows[row];
     if (column >= static_cast<int>(cells.size())) cells.resize(column + 1);
     cells[column] = text;
@@ -354,8 +404,9 @@ void MemoryToolkit::SetCellText(const ControlRef& list, int row, int column, con
 
 Text MemoryToolkit::CellText(const ControlRef& list, int row, int column) {
     std::lock_guard lock(mutex_);
-    const auto& rows = StateOf(list).rows;
-    if (row < 0 || row >= static_cast<int>(rows.size()) || column < 0) return {};
+    const ControlState& state = StateOf(list);
+    const auto& rows = state.rows;
+    if (row < 0 || row >= static_cast<int>(rows.size()) || !HasColumn(state, column)) return {};
     const auto& cells = rows[row];
     return column < static_cast<int>(cells.size()) ? cells[column] : Text{};
 }

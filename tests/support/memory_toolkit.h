@@ -32,6 +32,14 @@ public:
     // (true when no handler is bound).
     bool Raise(EventKind kind, const ControlRef& source);
     void AddTreeItem(const ControlRef& tree, const Text& text, int value);
+    // A list's columns: cells beyond them are neither kept nor read, as in a real list. The
+    // program's two lists have their windows' columns from the start; any other list takes
+    // whatever column it is given until it is told its count.
+    void SetColumnCount(const ControlRef& list, int columns);
+    // With true, LoadWindow raises Created (for a window not yet there) and Moved, as the
+    // windows do. Off by default: most tests stage a window's contents between its load and
+    // its Created event, and raise the events themselves.
+    void SetRaiseLoadEvents(bool raise);
     void SetNextMessageBoxAnswer(int answer);  // queued; kResultOk when the queue is empty
     void SetClipboardFails(bool fails);
     // Every OpenUrl fails, as with no handler for the address; the address is still recorded.
@@ -141,10 +149,12 @@ private:
         Text placeholder;
         std::vector<std::vector<Text>> rows;
         bool holdsRows = false;  // a list: rows were inserted or deleted
+        int columnCount = -1;    // -1: not told
         std::vector<TreeItem> treeItems;
     };
     struct WindowState {
         bool loaded = false;
+        bool destroyed = false;  // since its last load
         int left = 0;
         int top = 0;
         int width = 0;
@@ -153,9 +163,11 @@ private:
     };
 
     static std::string Key(const ControlRef& ref);
+    static bool HasColumn(const ControlState& list, int column);
     ControlState& StateOf(const ControlRef& ref);  // caller holds mutex_
     WindowState& WindowOf(const std::string& window);
     void Record(std::string entry);
+    void EmptyControlsOf(const std::string& window);  // caller holds mutex_
 
     mutable std::recursive_mutex mutex_;
     std::map<std::string, ControlState> controls_;
@@ -168,6 +180,7 @@ private:
     std::vector<std::string> openedUrls_;
     bool openUrlFails_ = false;
     bool runThreadsInline_ = true;
+    bool raiseLoadEvents_ = false;
     std::vector<std::jthread> threads_;
     int threadsStarted_ = 0;
     std::string tempFolder_ = "/tmp/";
