@@ -4,12 +4,9 @@
 // bench/hotlist_parse.py and bench/hotlist_rss.py, read the same file. Also a loopback
 // server that answers every request with it.
 
-#include <cstdlib>
-#include <fstream>
-#include <iostream>
-#include <iterator>
 #include <string>
 
+#include "support/data_file.h"
 #include "support/loopback_server.h"
 
 namespace qelvora {
@@ -17,14 +14,7 @@ namespace qelvora {
 // Its bytes, as the server sends them and as HttpRequest hands them on: the page declares
 // gb2312, whose bytes are already local text.
 inline const std::string& FiftyRowPage() {
-    static const std::string page = [] {
-        std::ifstream file(QELVORA_BOARD_PAGE, std::ios::binary);
-        if (!file) {
-            std::cerr << "cannot read " << QELVORA_BOARD_PAGE << "\n";
-            std::exit(1);
-        }
-        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    }();
+    static const std::string page = testing::ReadWholeFileOrExit(QELVORA_BOARD_PAGE);
     return page;
 }
 

@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -169,7 +170,10 @@ void RunInChild(const Case& c) {
                               "peak RSS %7.1f MiB (%.1f at start), result %zu bytes, status \"%s\"",
                               PeakRssKiB() / 1024.0, before / 1024.0, outcome.resultBytes,
                               qelvora::codepage::LocalToUtf8(outcome.status).c_str());
-        [[maybe_unused]] ssize_t written = write(out[1], line, static_cast<std::size_t>(n));
+        // snprintf answers the length it wanted; a longer line was cut at the buffer's end.
+        const std::size_t length =
+            std::min(static_cast<std::size_t>(std::max(n, 0)), sizeof line - 1);
+        [[maybe_unused]] ssize_t written = write(out[1], line, length);
         _exit(0);
     }
     close(out[1]);

@@ -6,50 +6,31 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <iostream>
-#include <iterator>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "fifty_row_board.h"
 #include "hotlist/parse_hot_words.h"
 #include "platform/codepage.h"
 #include "regex/regex_object.h"
 
 namespace {
 
+using qelvora::kPageParserOptions;
 using qelvora::RegexObject;
-using qelvora::RegexOptions;
 using qelvora::Text;
 
 constexpr int kHotWords = 50;
 
 const std::string kPatternA(qelvora::kHotWordPatternA);
 
-const RegexOptions kParserOptions{
-    .CaseSensitive = false, .MultiLine = false, .GlobalMatch = true, .ReplaceQuoteMarker = true};
-
-// The page declares gb2312, whose bytes are already local text.
-const Text& Page() {
-    static const Text page = [] {
-        std::ifstream file(QELVORA_BOARD_PAGE, std::ios::binary);
-        if (!file) {
-            std::cerr << "cannot read " << QELVORA_BOARD_PAGE << "\n";
-            std::exit(1);
-        }
-        return Text(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    }();
-    return page;
-}
-
 void BM_RegexObject_PatternA(benchmark::State& state) {
-    const Text& page = Page();
+    const Text& page = qelvora::FiftyRowPage();
     int matches = 0;
     for (auto _ : state) {
         RegexObject regex;
-        if (!regex.Create(kPatternA, page, kParserOptions)) {
+        if (!regex.Create(kPatternA, page, kPageParserOptions)) {
             state.SkipWithError("Create failed");
             return;
         }
@@ -71,7 +52,7 @@ BENCHMARK(BM_RegexObject_PatternA)->Unit(benchmark::kMicrosecond);
 // Both engines must find the same groups, or the comparison means nothing.
 bool EnginesAgree(const std::string& utf8, const std::regex& pattern) {
     RegexObject regex;
-    if (!regex.Create(kPatternA, Page(), kParserOptions)) return false;
+    if (!regex.Create(kPatternA, qelvora::FiftyRowPage(), kPageParserOptions)) return false;
     int i = 0;
     for (std::sregex_iterator it(utf8.begin(), utf8.end(), pattern), end; it != end; ++it) {
         ++i;
@@ -86,7 +67,7 @@ bool EnginesAgree(const std::string& utf8, const std::regex& pattern) {
 }
 
 void BM_StdRegex_PatternA(benchmark::State& state) {
-    const std::string utf8 = qelvora::codepage::LocalToUtf8(Page());
+    const std::string utf8 = qelvora::codepage::LocalToUtf8(qelvora::FiftyRowPage());
     const std::regex pattern(kPatternA, std::regex::ECMAScript | std::regex::icase);
     if (!EnginesAgree(utf8, pattern)) {
         state.SkipWithError("std::regex and RegexObject disagree");

@@ -21,9 +21,6 @@ namespace {
 
 using namespace qelvora;
 
-// How the parsers run their patterns over a page.
-constexpr RegexOptions kPageOptions{
-    .CaseSensitive = false, .MultiLine = false, .GlobalMatch = true, .ReplaceQuoteMarker = true};
 
 // The program's patterns over a page are known to hold no look-around, so every group lies
 // within its match.
@@ -76,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string_view subject = fuzz::AsText(data + 1, size - 1);
         const std::string_view pattern = kProgramPatterns[data[0]];
         // The program's patterns are valid, so a false here is the engine's limit.
-        FUZZ_CHECK(regex.Create(pattern, subject, kPageOptions));
+        FUZZ_CHECK(regex.Create(pattern, subject, kPageParserOptions));
         FUZZ_CHECK(regex.CurrentPattern() == text::ReplaceQuoteMarker(pattern));
         CheckRun(regex, subject, "<$1|$2>", true);
         return 0;

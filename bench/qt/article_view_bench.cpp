@@ -26,7 +26,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -46,6 +45,7 @@
 #include "speedread/article_page.h"
 #include "speedread/article_results.h"
 #include "speedread/article_search.h"
+#include "support/data_file.h"
 #include "support/loopback_server.h"
 
 namespace qelvora {
@@ -62,19 +62,9 @@ const std::string kPicture(
 // A recorded page of tests/data/speedread, which the tests read too, with its links led to
 // the loopback services: "{{base}}" in the file stands for their base.
 std::string RecordedPage(const std::string& name, const std::string& base) {
-    const std::string path = std::string(QELVORA_TEST_DATA_DIR) + "/speedread/" + name;
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        std::cerr << "cannot read " << path << "\n";
-        std::exit(1);
-    }
-    std::string page(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>{});
-    const std::string placeholder = "{{base}}";
-    for (size_t at = page.find(placeholder); at != std::string::npos;
-         at = page.find(placeholder, at + base.size())) {
-        page.replace(at, placeholder.size(), base);
-    }
-    return page;
+    return testing::WithBase(
+        testing::ReadWholeFileOrExit(std::string(QELVORA_TEST_DATA_DIR) + "/speedread/" + name),
+        base);
 }
 
 // The search answers with ten results (search_results.html); every result leads to the same
@@ -84,17 +74,19 @@ std::string RecordedPage(const std::string& name, const std::string& base) {
 LoopbackServer& Services() {
     static LoopbackServer server([](const testing::ReceivedRequest& request,
                                     testing::LoopbackConnection& reply) {
-        const std::string base = "http://127.0.0.1:" + std::to_string(Services().Port());
+        // Read once: the server's disk reads would weigh on the small baseline most.
+        static const std::string base = "http://127.0.0.1:" + std::to_string(Services().Port());
+        static const std::string results = RecordedPage("search_results.html", base);
+        static const std::string article = RecordedPage("article.html", base);
         const std::string& target = request.target;
         if (target.rfind("/s?", 0) == 0) {
-            reply.Send(LoopbackServer::Response(200, "OK", {"Content-Type: text/html"},
-                                                RecordedPage("search_results.html", base)));
+            reply.Send(LoopbackServer::Response(200, "OK", {"Content-Type: text/html"}, results));
         } else if (target.rfind("/link?n=", 0) == 0) {
             reply.Send(LoopbackServer::Response(
                 302, "Found", {"Location: " + base + "/article/" + target.substr(8)}, ""));
         } else if (target.rfind("/article/", 0) == 0) {
             static std::atomic<int> served{0};
-            std::string page = RecordedPage("article.html", base);
+            std::string page = article;
             const size_t firstParagraphEnd = page.find("</p>");
             if (firstParagraphEnd != std::string::npos) {
                 page.insert(firstParagraphEnd, " #" + std::to_string(++served));

@@ -41,8 +41,6 @@ struct HotWordRow {
     bool isNew;
 };
 
-const RegexOptions kPageOptions{
-    .CaseSensitive = false, .MultiLine = false, .GlobalMatch = true, .ReplaceQuoteMarker = true};
 
 }  // namespace
 
@@ -58,7 +56,7 @@ int ParseHotWords(const Text& page, FetchGuard& list, MatchBudget& budget) {
     RegexObject regex;
     int count = 0;
     for (std::string_view pattern : {kHotWordPatternA, kHotWordPatternB, kHotWordPatternC}) {
-        if (!regex.Create(pattern, page, kPageOptions, budget)) return 0;
+        if (!regex.Create(pattern, page, kPageParserOptions, budget)) return 0;
         count = regex.MatchCount();
         if (count > 0) break;
     }

@@ -3,6 +3,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+#include "qt/enter_as_double_click.h"
+
 namespace qelvora::qt {
 
 BoardTree::BoardTree(QWidget* parent) : QTreeWidget(parent) {
@@ -31,12 +33,7 @@ void BoardTree::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void BoardTree::keyPressEvent(QKeyEvent* event) {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && doubleClicked_) {
-        event->accept();
-        doubleClicked_();
-        return;
-    }
-    QTreeWidget::keyPressEvent(event);
+    if (!EnterActsAsDoubleClick(event, doubleClicked_)) QTreeWidget::keyPressEvent(event);
 }
 
 }  // namespace qelvora::qt

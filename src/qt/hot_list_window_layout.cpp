@@ -11,7 +11,7 @@
 #include <QStyleFactory>
 #include <QTimer>
 #include <QTreeWidget>
-#include <array>
+#include <iterator>
 #include <vector>
 
 #include "controls/hot_list_controls.h"
@@ -67,7 +67,6 @@ BoardTree* BuildTree(QWidget* window) {
     tree->setIndentation(16);
     tree->setUniformRowHeights(true);
     tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    tree->setSelectionMode(QAbstractItemView::SingleSelection);
     tree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     tree->header()->setStretchLastSection(false);
     FillTree(tree);
@@ -77,9 +76,10 @@ BoardTree* BuildTree(QWidget* window) {
 ReportList* BuildList(QWidget* window) {
     auto* list = Place(new ReportList(window), ui::kList, 118, 0, 319, 546);
     list->setAccessibleName(QString::fromUtf8("热词列表"));
-    // As many headings as the handlers fill columns: a mismatch does not compile.
-    static constexpr std::array<ReportColumn, ui::kListColumnCount> kColumns{
-        {{"排名", 40}, {"关键词", 120}, {"新", 25}, {"搜索指数", 70}, {"升降", 40}}};
+    static constexpr ReportColumn kColumns[] = {
+        {"排名", 40}, {"关键词", 120}, {"新", 25}, {"搜索指数", 70}, {"升降", 40}};
+    static_assert(std::size(kColumns) == ui::kListColumnCount,
+                  "one heading for each column the handlers fill");
     SetUpReportList(list, kColumns);
     return list;
 }

@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     // Desktops match the windows to the installed menu entry, and take its name and icon,
     // by this name (on Wayland by nothing else).
-    QGuiApplication::setDesktopFileName(QStringLiteral("org.qelvora.Qelvora"));
+    QGuiApplication::setDesktopFileName(QStringLiteral(QELVORA_APP_ID));
     qelvora::qt::ApplyProgramLook(application);
 
     qelvora::qt::QtToolkit toolkit;

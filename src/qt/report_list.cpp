@@ -5,6 +5,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "qt/enter_as_double_click.h"
+
 namespace qelvora::qt {
 
 ReportList::ReportList(QWidget* parent) : QTableWidget(parent) {
@@ -79,12 +81,7 @@ void ReportList::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void ReportList::keyPressEvent(QKeyEvent* event) {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && doubleClicked_) {
-        event->accept();
-        doubleClicked_();
-        return;
-    }
-    QTableWidget::keyPressEvent(event);
+    if (!EnterActsAsDoubleClick(event, doubleClicked_)) QTableWidget::keyPressEvent(event);
 }
 
 void ReportList::paintEvent(QPaintEvent* event) {

@@ -6,7 +6,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <array>
+#include <iterator>
 
 #include "controls/speed_read_controls.h"
 #include "qt/browser_area.h"
@@ -36,8 +36,10 @@ QMenuBar* BuildMenuBar(QWidget* window) {
 ReportList* BuildList(QWidget* area) {
     auto* list = Place(new ReportList(area), ui::kArticles, 0, 24, 320, 610);
     list->setAccessibleName(QString::fromUtf8("文章列表"));
-    static constexpr std::array<ReportColumn, ui::kArticleColumnCount> kColumns{
-        {{"序", 30}, {"标题", 180}, {"时间", 90}, {"地址", 0}}};
+    static constexpr ReportColumn kColumns[] = {
+        {"序", 30}, {"标题", 180}, {"时间", 90}, {"地址", 0}};
+    static_assert(std::size(kColumns) == ui::kArticleColumnCount,
+                  "one heading for each column the handlers fill");
     SetUpReportList(list, kColumns);
     // The link column holds each result's address for the program, not for the eye: hidden,
     // and fixed so that no drag of a heading's edge can open it.

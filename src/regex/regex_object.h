@@ -21,6 +21,11 @@ struct RegexOptions {
     bool ReplaceQuoteMarker = false;
 };
 
+// How the page parsers (hot words, article results and extractions) run their patterns: letter
+// case ignored, ^ and $ at the ends of the page only, every match, and "#引号" read as '"'.
+inline constexpr RegexOptions kPageParserOptions{
+    .CaseSensitive = false, .MultiLine = false, .GlobalMatch = true, .ReplaceQuoteMarker = true};
+
 class RegexObject {
 public:
     RegexObject();

@@ -17,11 +17,9 @@ Extraction Extract(const Text& pattern, const Text& page, int match, int group) 
         codepage::Utf8ToLocal("正则创建失败，请检查正则表达式语句是否有误！");
     static const Text kNoMatch = codepage::Utf8ToLocal("匹配失败，请检检查正则语句是否有误，数量：0");
     static const Text kBadMatchNumber = codepage::Utf8ToLocal("参数二 - 匹配索引必须大于0。");
-    static const RegexOptions kOptions{
-        .CaseSensitive = false, .MultiLine = false, .GlobalMatch = true, .ReplaceQuoteMarker = true};
 
     RegexObject regex;
-    if (!regex.Create(pattern, page, kOptions)) return {{}, kPatternFailed};
+    if (!regex.Create(pattern, page, kPageParserOptions)) return {{}, kPatternFailed};
     if (regex.MatchCount() == 0) return {{}, kNoMatch};
     if (match < 1) return {{}, kBadMatchNumber};
     return {group > 0 ? regex.SubMatchText(match, group) : regex.MatchText(match), {}};

@@ -11,11 +11,9 @@ const Text kArticleResultPattern = codepage::Utf8ToLocal(
 const Text kTimeLeftMarker = codepage::Utf8ToLocal("newTimeFactor_before_abs m#引号>");
 
 ArticleResults CutArticleResults(const Text& page) {
-    static const RegexOptions kOptions{
-        .CaseSensitive = false, .MultiLine = false, .GlobalMatch = true, .ReplaceQuoteMarker = true};
     RegexObject regex;
     ArticleResults results;
-    if (!regex.Create(kArticleResultPattern, page, kOptions)) return results;
+    if (!regex.Create(kArticleResultPattern, page, kPageParserOptions)) return results;
     results.matches = regex.MatchCount();
     for (int i = 1; i <= results.matches; ++i) {
         Text time = text::TextBetween(regex.SubMatchText(i, 1), kTimeLeftMarker, kTimeRightMarker);

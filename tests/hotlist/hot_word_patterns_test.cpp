@@ -13,8 +13,6 @@
 namespace qelvora::testing {
 namespace {
 
-const RegexOptions kParserOptions{
-    .CaseSensitive = false, .MultiLine = false, .GlobalMatch = true, .ReplaceQuoteMarker = true};
 
 Text L(std::string_view utf8) { return codepage::Utf8ToLocal(utf8); }
 
@@ -44,7 +42,7 @@ TEST(HotWordPatterns, MatchOnlyTheExactWhiteSpaceRunsOfTheirBlocks) {
                              "</table></body></html>\r\n";
 
     RegexObject regex;
-    ASSERT_TRUE(regex.Create(kHotWordPatternA, page, kParserOptions));
+    ASSERT_TRUE(regex.Create(kHotWordPatternA, page, kPageParserOptions));
     ASSERT_EQ(regex.MatchCount(), 2);
     EXPECT_EQ(regex.SubMatchCount(), 3);
     EXPECT_EQ(regex.SubMatchText(1, 1), "1");
@@ -54,12 +52,12 @@ TEST(HotWordPatterns, MatchOnlyTheExactWhiteSpaceRunsOfTheirBlocks) {
     EXPECT_EQ(regex.SubMatchText(2, 2), L("热点二"));
     EXPECT_EQ(regex.SubMatchText(2, 3), "");
 
-    ASSERT_TRUE(regex.Create(kHotWordPatternB, page, kParserOptions));
+    ASSERT_TRUE(regex.Create(kHotWordPatternB, page, kPageParserOptions));
     ASSERT_EQ(regex.MatchCount(), 2);
     EXPECT_EQ(regex.SubMatchText(2, 2), L("热点二"));
     EXPECT_EQ(regex.SubMatchText(2, 3), "");
 
-    ASSERT_TRUE(regex.Create(kHotWordPatternC, page, kParserOptions));
+    ASSERT_TRUE(regex.Create(kHotWordPatternC, page, kPageParserOptions));
     ASSERT_EQ(regex.MatchCount(), 3);
     EXPECT_EQ(regex.SubMatchText(1, 2), L("热点一"));
     EXPECT_EQ(regex.SubMatchText(3, 1), "4");
@@ -76,7 +74,7 @@ TEST(HotWordPatterns, FiftyMegabytePagesFinishWithoutCrashing) {
         ++blocks;
     }
     RegexObject regex;
-    ASSERT_TRUE(regex.Create(kHotWordPatternA, page, kParserOptions));
+    ASSERT_TRUE(regex.Create(kHotWordPatternA, page, kPageParserOptions));
     ASSERT_EQ(regex.MatchCount(), blocks);
     EXPECT_EQ(regex.SubMatchText(blocks, 1), "7");
     EXPECT_EQ(regex.SubMatchText(blocks, 2), L("五十兆热点"));
@@ -86,12 +84,12 @@ TEST(HotWordPatterns, FiftyMegabytePagesFinishWithoutCrashing) {
     std::string line;
     line.reserve(50u << 20);
     while (line.size() < (50u << 20)) line += "<span class=\"num-1\">1</span>\r";
-    const bool completed = regex.Create(kHotWordPatternA, line, kParserOptions);
+    const bool completed = regex.Create(kHotWordPatternA, line, kPageParserOptions);
     EXPECT_EQ(regex.MatchCount(), 0) << "completed: " << completed;
 
     // A lazy group that has to run across 50 MB to find its end.
     const std::string longGroup = "<a" + std::string(50u << 20, 'x') + ">";
-    ASSERT_TRUE(regex.Create("<a(.*?)>", longGroup, kParserOptions));
+    ASSERT_TRUE(regex.Create("<a(.*?)>", longGroup, kPageParserOptions));
     ASSERT_EQ(regex.MatchCount(), 1);
     EXPECT_EQ(regex.SubMatchText(1, 1).size(), 50u << 20);
 }

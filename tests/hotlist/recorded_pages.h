@@ -4,20 +4,20 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
+#include <optional>
 #include <string>
 
 #include "http/response_decoding.h"
 #include "platform/text.h"
+#include "support/data_file.h"
 
 namespace qelvora::testing {
 
 inline Bytes RecordedBytes(const std::string& name) {
     const std::string path = std::string(QELVORA_TEST_DATA_DIR) + "/hotlist/" + name;
-    std::ifstream file(path, std::ios::binary);
-    EXPECT_TRUE(file.good()) << "no recorded page " << path;
-    return Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    std::optional<Bytes> bytes = ReadWholeFile(path);
+    EXPECT_TRUE(bytes.has_value()) << "no recorded page " << path;
+    return bytes.value_or(Bytes{});
 }
 
 inline Text AsReceived(const Bytes& bytes) { return DecodeResponseText(bytes); }

@@ -1,4 +1,5 @@
 // The toolkit contract run against the in-memory toolkit every core test relies on.
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -10,8 +11,6 @@ namespace {
 
 class MemoryAdapter {
 public:
-    ~MemoryAdapter() { toolkit_.JoinThreads(); }
-
     Toolkit& Kit() { return toolkit_; }
 
     void Load(EventHandler* handler) {
@@ -46,7 +45,13 @@ public:
 
     Text Clipboard() { return toolkit_.Clipboard().value_or(Text{}); }
 
+    // An entry can be chosen only from a menu the toolkit was asked to show.
     void ChooseMenuEntry(const std::string& entry) {
+        const std::vector<std::string> log = toolkit_.Log();
+        if (std::find(log.begin(), log.end(), "ShowPopupMenu " + kContractWindow + " " + kMenu) ==
+            log.end()) {
+            return;
+        }
         toolkit_.Raise(EventKind::MenuChosen, {kContractWindow, entry});
     }
 

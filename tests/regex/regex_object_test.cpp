@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/codepage.h"
+#include "support/board_page.h"
 
 namespace qelvora {
 namespace {
@@ -17,31 +18,6 @@ using namespace std::string_literals;
 Text L(std::string_view utf8) { return codepage::Utf8ToLocal(utf8); }
 
 const Text kFffdLocal = "\x84\x31\xA4\x37";
-
-const RegexOptions kParserOptions{
-    .CaseSensitive = false, .MultiLine = false, .GlobalMatch = true, .ReplaceQuoteMarker = true};
-
-// One hot word of a board page as the server writes it. spacesAfterTd is 36 on a real page.
-std::string HotWordBlock(int rank, std::string_view word, bool isNew, bool withHrefTop = true,
-                         int spacesAfterTd = 36) {
-    const std::string n = std::to_string(rank);
-    std::string block = "<tr>\r\n\t\t\t\t\t<td class=\"first\">\r\n\t\t\t\t\t\t<span class=\"num-" +
-                        std::string(rank <= 3 ? "top" : "normal") + "\">" + n +
-                        "</span>\r\n\t\t\t\t\t</td>\r\n" + std::string(spacesAfterTd, ' ') +
-                        "\t\t<td class=\"keyword\">\r\n" + std::string(12, ' ') + "\r\n" +
-                        std::string(28, ' ') +
-                        "<a class=\"list-title\" target=\"_blank\" href=\"http://www.baidu.com/"
-                        "baidu?cl=3&tn=SE_baiduhomet8_jmjb7mjw&rsv_dl=fyb_top&fr=top1000&wd=" +
-                        n + "\"";
-    if (withHrefTop) block += " href_top=\"./detail?b=1&c=513&w=" + n + "\"";
-    block += ">" + std::string(word) + "</a>\r\n" + std::string(12, ' ') + "\t\t\t";
-    if (isNew) block += "<span class=\"icon icon-new\"></span>";
-    block += "<a href=\"./detail?b=1&c=513&w=" + n +
-             "\" class=\"icon-search icon-xiang-imp\">search</a>\r\n\t\t\t\t\t</td>\r\n"
-             "\t\t\t\t\t<td class=\"last\"><span class=\"icon-rise\">" +
-             std::to_string(4000000 - rank * 1000) + "</span></td>\r\n</tr>\r\n";
-    return block;
-}
 
 struct MatchCase {
     const char* name;
@@ -173,7 +149,7 @@ TEST(RegexObjectTest, GroupsAreNumberedFromOneAndMissingOnesAreEmpty) {
     EXPECT_EQ(regex.MatchText(2), "a");
     const std::pair<int, int> outOfRange[] = {{0, 1}, {3, 1}, {-1, 1}, {1, 0}, {1, 3}, {1, -2}};
     for (const auto& [match, group] : outOfRange) {
-        SCOPED_TRACE(testing::Message() << match << "," << group);
+        SCOPED_TRACE(::testing::Message() << match << "," << group);
         EXPECT_EQ(regex.SubMatchText(match, group), "");
     }
     EXPECT_EQ(regex.MatchText(0), "");
@@ -335,7 +311,8 @@ TEST(RegexObjectTest, BudgetThatRunsOutKeepsTheMatchesFoundBefore) {
 }
 
 TEST(RegexObjectTest, ThreadsShareCompiledPatternsSafely) {
-    const std::string page = HotWordBlock(1, L("甲"), true) + HotWordBlock(2, L("乙"), false);
+    const std::string page = testing::HotWordBlock({.rank = "1", .word = L("甲"), .isNew = true}) +
+                             testing::HotWordBlock({.rank = "2", .word = L("乙")});
     // Two patterns that both find the two words, compiled once and shared by the threads.
     const std::string kWordAfterHrefTop = "href_top=\".*?\">(.*?)</a>";
     const std::string kLinkText = "<a class=\"list-title\".*?>(.*?)</a>";
@@ -346,7 +323,7 @@ TEST(RegexObjectTest, ThreadsShareCompiledPatternsSafely) {
             for (int i = 0; i < 200; ++i) {
                 RegexObject regex;
                 const std::string& pattern = (i + t) % 2 == 0 ? kWordAfterHrefTop : kLinkText;
-                if (!regex.Create(pattern, page, kParserOptions) || regex.MatchCount() != 2 ||
+                if (!regex.Create(pattern, page, kPageParserOptions) || regex.MatchCount() != 2 ||
                     regex.SubMatchText(2, 1) != L("乙")) {
                     ++failures[t];
                 }

@@ -6,11 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +19,7 @@
 #include "platform/codepage.h"
 #include "platform/fetch_sequence.h"
 #include "platform/latest_work.h"
+#include "support/data_file.h"
 #include "support/loopback_server.h"
 #include "support/memory_toolkit.h"
 
@@ -136,22 +136,15 @@ inline std::vector<Text> BoxTexts(const MemoryToolkit& ui) {
 
 // A recorded page or an expected file of tests/data, byte for byte.
 inline Bytes ReadDataFile(const std::string& name) {
-    std::ifstream file(std::string(QELVORA_TEST_DATA_DIR) + "/" + name, std::ios::binary);
-    EXPECT_TRUE(file.good()) << name;
-    return Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    std::optional<Bytes> bytes = ReadWholeFile(std::string(QELVORA_TEST_DATA_DIR) + "/" + name);
+    EXPECT_TRUE(bytes.has_value()) << name;
+    return bytes.value_or(Bytes{});
 }
 
 // A recorded page of tests/data whose links lead to the fake services: "{{base}}" in the
 // file stands for their base.
 inline std::string DataPageAt(const std::string& name, const std::string& base) {
-    const Bytes bytes = ReadDataFile(name);
-    std::string page(bytes.begin(), bytes.end());
-    const std::string placeholder = "{{base}}";
-    for (size_t at = page.find(placeholder); at != std::string::npos;
-         at = page.find(placeholder, at + base.size())) {
-        page.replace(at, placeholder.size(), base);
-    }
-    return page;
+    return WithBase(ReadDataFile(name), base);
 }
 
 // A piece of work that is the latest of its sequence until the test supersedes it.
