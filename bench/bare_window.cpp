@@ -27,6 +27,7 @@
 
 #include "hotlist/board_catalogue.h"
 #include "qt/exit_when_shown.h"
+#include "qt/program_look.h"
 
 namespace {
 
@@ -134,13 +135,7 @@ void BuildSpeedReadWindow(QWidget* window) {
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    if (QStyle* style = QStyleFactory::create(QStringLiteral("Fusion"))) {
-        QApplication::setStyle(style);
-    }
-    QFont font(QStringLiteral("Noto Sans Mono CJK SC"));
-    font.setStyleHint(QFont::TypeWriter);
-    font.setPixelSize(12);
-    QApplication::setFont(font);
+    qelvora::qt::ApplyProgramLook(application);
 
     QWidget hotList;
     BuildHotListWindow(&hotList);

@@ -7,23 +7,22 @@ a PNG of the part of the screen that holds the two windows.
     screenshot_scene.py <path to qelvora> <PNG to write>"""
 
 import os
-import struct
 import subprocess
 import sys
 import tempfile
 import time
-import zlib
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
 
+import board_pages  # noqa: E402
 import e2e_session  # noqa: E402
 import speedread_services as services_module  # noqa: E402
 from speedread_session import open_session  # noqa: E402
 
 # Today's board page of the tests: board 1 answers with no rows of its own and is filled from
 # it, six hot words, coloured marks included.
-TODAY_BOARD = os.path.join(ROOT, "tests", "data", "hotlist", "today_flat.html")
+TODAY_BOARD = "today_flat.html"
 BOARD_ROWS = 6
 HOT_WORD_ROW = 1  # 全国多地迎来降温
 HOT_WORD = "全国多地迎来降温"
@@ -44,22 +43,16 @@ ARTICLE_BODY = (
 
 def sky_png(width, height):
     """A PNG shading from a deep to a pale blue, top to bottom: a picture to show."""
-    def chunk(kind, data):
-        return (struct.pack(">I", len(data)) + kind + data
-                + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
-    rows = b""
+    rows = []
     for y in range(height):
         t = y / max(1, height - 1)
-        rgb = bytes((int(70 + 150 * t), int(130 + 100 * t), int(200 + 50 * t)))
-        rows += b"\x00" + rgb * width
-    return (b"\x89PNG\r\n\x1a\n"
-            + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
-            + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
+        rows.append(bytes((int(70 + 150 * t), int(130 + 100 * t), int(200 + 50 * t))) * width)
+    return services_module.encode_png(width, height, rows)
 
 
 def serve(services):
-    with open(TODAY_BOARD, "rb") as page:
-        services.serve_file("/board", "text/html; charset=utf-8", page.read())
+    services.serve_file("/board", "text/html; charset=utf-8",
+                        board_pages.recorded_board(TODAY_BOARD))
     services.serve_search(HOT_WORD, services_module.search_page(
         [services_module.result_line(title, services.link(n + 1), when)
          for n, (title, when) in enumerate(RESULTS)]))

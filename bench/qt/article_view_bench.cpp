@@ -74,19 +74,17 @@ std::string RecordedPage(const std::string& name, const std::string& base) {
 LoopbackServer& Services() {
     static LoopbackServer server([](const testing::ReceivedRequest& request,
                                     testing::LoopbackConnection& reply) {
-        // Read once: the server's disk reads would weigh on the small baseline most.
-        static const std::string base = "http://127.0.0.1:" + std::to_string(Services().Port());
-        static const std::string results = RecordedPage("search_results.html", base);
-        static const std::string article = RecordedPage("article.html", base);
+        const std::string base = "http://127.0.0.1:" + std::to_string(Services().Port());
         const std::string& target = request.target;
         if (target.rfind("/s?", 0) == 0) {
-            reply.Send(LoopbackServer::Response(200, "OK", {"Content-Type: text/html"}, results));
+            reply.Send(LoopbackServer::Response(200, "OK", {"Content-Type: text/html"},
+                                                RecordedPage("search_results.html", base)));
         } else if (target.rfind("/link?n=", 0) == 0) {
             reply.Send(LoopbackServer::Response(
                 302, "Found", {"Location: " + base + "/article/" + target.substr(8)}, ""));
         } else if (target.rfind("/article/", 0) == 0) {
             static std::atomic<int> served{0};
-            std::string page = article;
+            std::string page = RecordedPage("article.html", base);
             const size_t firstParagraphEnd = page.find("</p>");
             if (firstParagraphEnd != std::string::npos) {
                 page.insert(firstParagraphEnd, " #" + std::to_string(++served));
@@ -117,7 +115,8 @@ long ResidentKib(const std::string& statusPath) {
 // The web engine's own processes: the program's children, and theirs.
 long ChildrenResidentKib(pid_t pid) {
     long total = 0;
-    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task")) {
+    for (const auto& task :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task")) {
         std::ifstream children(task.path() / "children");
         pid_t child;
         while (children >> child) {
@@ -207,8 +206,9 @@ public:
         const int row = toolkit_.InsertRow(hotlist_ui::kList);
         toolkit_.SetCellText(hotlist_ui::kList, row, 1, "hot");
         toolkit_.SetCurrentIndex(hotlist_ui::kList, row);
-        area_ = toolkit_.Window(speedread_ui::kWindow)
-                    ->findChild<qt::BrowserArea*>(QString::fromUtf8(speedread_ui::kBrowser.control));
+        area_ =
+            toolkit_.Window(speedread_ui::kWindow)
+                ->findChild<qt::BrowserArea*>(QString::fromUtf8(speedread_ui::kBrowser.control));
         // The module is built beside the program, not beside this benchmark.
         if (area_ != nullptr) area_->SetModulePaths({QString::fromUtf8(PAGE_VIEW_MODULE)});
     }
@@ -317,9 +317,9 @@ void BM_HotWordToArticlePainted(benchmark::State& state) {
         }
         if (++shown % 50 == 0 || shown == 10) levels[shown] = ResidentKib("/proc/self/status");
     }
-    state.counters["to_address_ms"] = benchmark::Counter(
-        std::chrono::duration<double, std::milli>(program.toAddress).count(),
-        benchmark::Counter::kAvgIterations);
+    state.counters["to_address_ms"] =
+        benchmark::Counter(std::chrono::duration<double, std::milli>(program.toAddress).count(),
+                           benchmark::Counter::kAvgIterations);
     state.counters["cold_first_ms"] = coldMs;
     for (const auto& [articles, kib] : levels) {
         state.counters["rss_after_" + std::to_string(articles) + "_KiB"] = static_cast<double>(kib);
@@ -361,8 +361,9 @@ void BM_BareSearchToPageFileOnNewThreads(benchmark::State& state) {
     int n = 0;
     for (auto _ : state) {
         bool ok = false;
-        std::thread([&] { ok = BareSearchToPageFile(address, PageFilePath(folder, getpid(), n++, 1)); })
-            .join();
+        std::thread([&] {
+            ok = BareSearchToPageFile(address, PageFilePath(folder, getpid(), n++, 1));
+        }).join();
         if (!ok) {
             state.SkipWithError("no page file");
             break;
@@ -385,7 +386,8 @@ void BM_BareSearchToPageFile(benchmark::State& state) {
                                           ExtractArticleContent(article, 1, 1).text);
         const std::string path = PageFilePath(folder, getpid(), n++, 0);
         const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
-        if (file < 0 || ::write(file, page.data(), page.size()) != static_cast<ssize_t>(page.size())) {
+        if (file < 0 ||
+            ::write(file, page.data(), page.size()) != static_cast<ssize_t>(page.size())) {
             state.SkipWithError("the page file could not be written");
         }
         if (file >= 0) ::close(file);
@@ -396,7 +398,10 @@ void BM_BareSearchToPageFile(benchmark::State& state) {
 // In this order: the view shows again the page the speed-reads left in it.
 BENCHMARK(BM_BareSearchToPageFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BareSearchToPageFileOnNewThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_HotWordToArticlePainted)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200);
+BENCHMARK(BM_HotWordToArticlePainted)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(200);
 BENCHMARK(BM_ViewShowsAWrittenPage)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(30);
 
 }  // namespace
@@ -404,8 +409,10 @@ BENCHMARK(BM_ViewShowsAWrittenPage)->Unit(benchmark::kMillisecond)->UseRealTime(
 
 int main(int argc, char** argv) {
     if (std::getenv("DISPLAY") == nullptr) {
-        std::fputs("article_view_bench needs a display the web engine can paint on: run it "
-                   "under xvfb-run -a\n", stderr);
+        std::fputs(
+            "article_view_bench needs a display the web engine can paint on: run it "
+            "under xvfb-run -a\n",
+            stderr);
         return 2;
     }
     // Before the first use of the search base, which is read once.

@@ -5,6 +5,8 @@ in the charset their meta tag declares."""
 
 import os
 
+from e2e_session import expected_cells
+
 SP12, SP28, SP36 = " " * 12, " " * 28, " " * 36
 
 DATA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "hotlist")
@@ -25,8 +27,8 @@ def recorded_rows(name="board_fifty_rows.tsv"):
 
 def recorded_row_colours(row):
     """The colour classes of a recorded row's cells, as e2e_session.list_rows reads them."""
-    trend = {"▲": "red", "▼": "green", "-": "dark"}[row[4]]
-    return ["dark", "dark", "red" if row[2] == "新" else "dark", "dark", trend]
+    trend = {"▲": "rise", "▼": "fall", "-": "fair"}[row[4]]
+    return expected_cells({"new": row[2] == "新", "trend": trend})
 
 
 def hot_word_block(rank, word, new=False, trend="fair", search_index="100000", form="A",

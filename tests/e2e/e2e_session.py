@@ -472,6 +472,11 @@ class Qelvora:
                 self.xvfb.wait()
 
 
+def cells_of(rows):
+    """The colour classes of each shown row, as expected_cells gives them."""
+    return [row["cells"] for row in rows]
+
+
 def expected_cells(hot_word):
     """The colour classes a hot word's row must show: rank and word dark, the new mark red
     ("新") or dark ("-"), the search index dark, the trend mark red ▲, green ▼ or dark -."""

@@ -178,7 +178,7 @@ class HostileRole(unittest.TestCase):
     def serve_board_kind(self, kind):
         s = self.services
         page, charset = declared(kind, lambda cs: board_pages.board_page(HOSTILE_WORDS, cs)
-                                 .encode("gbk" if cs == "gbk" else cs))
+                                 .encode(cs))
         s.serve(s.boards, HOSTILE_BOARD, hostile(kind, s.base, page, charset))
 
     def hostile_target(self, kind):

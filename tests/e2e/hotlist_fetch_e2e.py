@@ -12,7 +12,7 @@ import unittest
 
 import board_pages
 import e2e_session
-from e2e_session import expected_cells
+from e2e_session import cells_of, expected_cells
 from loopback_server import DEFAULT_HEADER_LINES, without_host
 from program_end import assert_ended_promptly, close_and_confirm
 
@@ -34,10 +34,6 @@ SLOW_BOARD = [dict(rank=str(i + 1), word="slow%d" % i, new=True, trend="rise")
               for i in range(9)]
 FAST_BOARD = [dict(rank=str(i + 1), word="fast%d" % i, new=False, trend=t)
               for i, t in enumerate(["fall", "fair", "fall"])]
-
-
-def cells_of(rows):
-    return [row["cells"] for row in rows]
 
 
 def requested(board):

@@ -14,7 +14,7 @@ import unittest
 
 import board_pages
 import e2e_session
-from e2e_session import expected_cells
+from e2e_session import cells_of, expected_cells
 
 BINARY = None
 
@@ -24,10 +24,6 @@ FIRST_BOARD = [dict(rank="1", word="早间", new=True, trend="fair"),
                dict(rank="2", word="午间", new=False, trend="fall")]
 SECOND_BOARD = [dict(rank=str(i + 1), word="球赛%d" % i, new=(i == 2), trend=t)
                 for i, t in enumerate(["rise", "rise", "fall", "fair"])]
-
-
-def cells_of(rows):
-    return [row["cells"] for row in rows]
 
 
 class TimerRefresh(unittest.TestCase):

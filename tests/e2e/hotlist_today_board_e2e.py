@@ -18,11 +18,10 @@ import unittest
 
 import board_pages
 import e2e_session
-from e2e_session import LIST
+from e2e_session import LIST, cells_of
 from loopback_server import DEFAULT_HEADER_LINES, without_host
 
 BINARY = None
-DATA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "hotlist")
 
 # 树型框1 items (pre-order indexes) and their boards.
 ITEM_REALTIME, ITEM_LIVELIHOOD, ITEM_ENTERTAINMENT = 2, 5, 6  # 1, 342, 344
@@ -38,15 +37,6 @@ FLAT_BOARD_CELLS = [
     ["dark", "dark", "red", "dark", "red"],
     ["dark", "dark", "dark", "dark", "green"],
 ]
-
-
-def recorded(name):
-    with open(os.path.join(DATA, name), "rb") as f:
-        return f.read()
-
-
-def cells_of(rows):
-    return [row["cells"] for row in rows]
 
 
 def asked(target):
@@ -88,10 +78,10 @@ class TodayBoards(unittest.TestCase):
     def setUpClass(cls):
         cls.server = e2e_session.BoardServer()
         # The old address answers with a page of today's kind: no row for the old patterns.
-        cls.server.serve(1, body=recorded("today_nested.html"))
-        cls.server.serve("/board?tab=realtime", body=recorded("today_flat.html"))
+        cls.server.serve(1, body=board_pages.recorded_board("today_nested.html"))
+        cls.server.serve("/board?tab=realtime", body=board_pages.recorded_board("today_flat.html"))
         cls.server.serve(342, body=board_pages.board_page([]).encode("gbk"))
-        cls.server.serve("/board?tab=livelihood", body=recorded("today_empty.html"))
+        cls.server.serve("/board?tab=livelihood", body=board_pages.recorded_board("today_empty.html"))
         cls.server.serve(344, body=board_pages.board_page([]).encode("gbk"))
         cls.app = e2e_session.Qelvora(BINARY, cls.server.base)
         cls.item1 = cls.app.tree_row_pitch()

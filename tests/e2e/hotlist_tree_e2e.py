@@ -16,7 +16,7 @@ import unittest
 
 import board_pages
 import e2e_session
-from e2e_session import expected_cells
+from e2e_session import cells_of, expected_cells
 
 BINARY = None
 
@@ -28,10 +28,6 @@ ITEM_TODAY = 3  # 今日热点, board 341
 
 # The status bar's text, in HotListWindow's inside: the last 20 pixel rows.
 STATUS_HEIGHT = 20
-
-
-def cells_of(rows):
-    return [row["cells"] for row in rows]
 
 
 def asked_for(board, since):

@@ -289,16 +289,20 @@ def todays_article_page(page_title, body, heading=None, marked=True):
     return page.encode("utf-8")
 
 
-def png(width, height, rgb):
-    """A PNG of one colour."""
+def encode_png(width, height, rows):
+    """A PNG of 8-bit RGB pixels: rows holds height rows of width * 3 bytes."""
     def chunk(kind, data):
         return (struct.pack(">I", len(data)) + kind + data
                 + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
-    row = b"\x00" + bytes(rgb) * width
     return (b"\x89PNG\r\n\x1a\n"
             + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
-            + chunk(b"IDAT", zlib.compress(row * height))
+            + chunk(b"IDAT", zlib.compress(b"".join(b"\x00" + row for row in rows)))
             + chunk(b"IEND", b""))
+
+
+def png(width, height, rgb):
+    """A PNG of one colour."""
+    return encode_png(width, height, [bytes(rgb) * width] * height)
 
 
 # --- The page file the program writes for an article ---

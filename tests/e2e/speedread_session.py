@@ -6,14 +6,13 @@ files) from screenshots and from that folder."""
 import os
 import re
 import shutil
-import struct
 import subprocess
 import tempfile
 import time
-import zlib
 
 import board_pages
 import e2e_session
+import speedread_services
 from e2e_session import is_dark
 
 # The board the tests serve: tree item 2 (实时热点) fetches board 1.
@@ -81,7 +80,7 @@ class SpeedReadSession:
         self.app.double_click_list_row(row)
 
     def hot_list_geometry(self):
-        return window_geometry(self.app, self.app.window)
+        return self.app.client_geometry(self.app.window)
 
     def move_hot_list(self, x, y):
         self.app.xdotool("windowmove", "--sync", self.app.window, x, y)
@@ -136,10 +135,10 @@ class SpeedReadSession:
         """(x, y, width, height); asked again if the X window went in the meantime."""
         for _ in range(20):
             try:
-                return window_geometry(self.app, self.current_window())
+                return self.app.client_geometry(self.current_window())
             except (subprocess.CalledProcessError, RuntimeError):
                 time.sleep(0.1)
-        return window_geometry(self.app, self.current_window())
+        return self.app.client_geometry(self.current_window())
 
     def _find_menu_height(self):
         """The menu bar's height, from the keyword box under it: the first screen row of the
@@ -288,16 +287,9 @@ def save_screenshot(shot, name):
     if not folder:
         return
     stride = shot.width * 3
-    rows = b"".join(b"\x00" + shot.pixels[y * stride:(y + 1) * stride]
-                    for y in range(shot.height))
-
-    def chunk(kind, data):
-        return (struct.pack(">I", len(data)) + kind + data
-                + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
+    rows = [shot.pixels[y * stride:(y + 1) * stride] for y in range(shot.height)]
     with open(os.path.join(folder, name + ".png"), "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n"
-                + chunk(b"IHDR", struct.pack(">IIBBBBB", shot.width, shot.height, 8, 2, 0, 0, 0))
-                + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
+        f.write(speedread_services.encode_png(shot.width, shot.height, rows))
 
 
 def open_session(binary, services, window_manager=False):
@@ -311,6 +303,3 @@ def open_session(binary, services, window_manager=False):
     session.find_speed_read_window()
     return session
 
-
-def window_geometry(app, window):
-    return app.client_geometry(window)

@@ -20,12 +20,12 @@ import unittest
 import board_pages
 import e2e_session
 import speedread_services as pages
-from e2e_session import expected_cells
+from e2e_session import cells_of, expected_cells
 from hostile_server import delayed, hang
 from program_end import assert_ended_promptly, close_and_confirm
 from speedread_services import Request as ServiceRequest
 from stress_services import StressServices, plain
-from stress_session import StressSession, cells_of, peak_rss_kb, report
+from stress_session import StressSession, peak_rss_kb, report
 
 BINARY = None
 

@@ -7,7 +7,7 @@ import sys
 import time
 
 import x11_grab
-from e2e_session import LIST
+from e2e_session import LIST, cells_of
 from speedread_session import SpeedReadSession
 
 # The title of a message box shown without one.
@@ -15,10 +15,6 @@ BOX = "^信息：$"
 
 # The hot-word list's area below its heading row, relative to the window.
 _LIST_BODY = (LIST[0] + 3, LIST[1] + 26, LIST[0] + LIST[2] - 3, LIST[1] + LIST[3] - 3)
-
-
-def cells_of(rows):
-    return [row["cells"] for row in rows]
 
 
 def reset_peak_rss(pid):
