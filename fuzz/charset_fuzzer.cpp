@@ -56,6 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
 
+    // The same body twice: the converters are cached per charset, so a second decode that
+    // differs would be state carried over from the first.
     const Text decoded = DecodeResponseText(body, name);
     FUZZ_CHECK(DecodeResponseText(Bytes(body), name) == decoded);
     // Without a declaration in the page, the Content-Type's charset alone decides.
