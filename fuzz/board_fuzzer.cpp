@@ -35,9 +35,10 @@ struct ListUnderTest {
 
     std::vector<std::vector<Text>> Rows() const {
         auto rows = ui.Rows(hotlist_ui::kList);
+        constexpr auto kColumns = static_cast<std::size_t>(hotlist_ui::kListColumnCount);
         for (auto& row : rows) {
-            FUZZ_CHECK(row.size() <= 5);
-            row.resize(5);
+            FUZZ_CHECK(row.size() <= kColumns);
+            row.resize(kColumns);
         }
         return rows;
     }
