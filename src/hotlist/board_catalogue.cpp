@@ -29,7 +29,7 @@ constexpr std::array<BoardItem, BoardCatalogue::kItemCount> kItems{{
     Board("体育热点", 11),
     Group("人物"),
     Board("热点人物", 258),
-    Board("名家人物", 258),
+    Board("名家人物", 260),
     Board("公益人物", 612),
     Board("财经人物", 261),
     Board("体坛人物", 255),

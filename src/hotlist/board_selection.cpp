@@ -25,16 +25,8 @@ Text BoardSelection::TodayBoardUrl(const std::string& boardBase, std::string_vie
     return boardBase + "/board?tab=" + std::string(tab);
 }
 
-Text BoardSelection::GroupText(int item) {
-    // The tree holds the root and the groups without a board number and every board with
-    // one, each board under its group: the nearest earlier item without a number is the
-    // board's group.
-    for (int i = item - 1; i >= 0; --i) {
-        if (ui_.TreeItemValue(hotlist_ui::kTree, i) == 0) {
-            return ui_.TreeItemText(hotlist_ui::kTree, i);
-        }
-    }
-    return {};
+Text BoardSelection::TodayBoardAnswerUrl(const std::string& boardBase, std::string_view tab) {
+    return boardBase + "/api/board?platform=wise&tab=" + std::string(tab);
 }
 
 void BoardSelection::SelectBoard() {
@@ -63,9 +55,9 @@ void BoardSelection::StartFetch(const Text& captionPrefix) {
     ui_.SetText(hotlist_ui::kWindowRef, captionPrefix + boardText);
 
     BoardAddresses addresses{.page = currentBoardUrl_, .today = std::nullopt};
-    if (const auto tab = TodayBoardTab(codepage::LocalToUtf8(GroupText(item)),
-                                       codepage::LocalToUtf8(boardText))) {
-        addresses.today = TodayBoardUrl(boardBase_, *tab);
+    if (const auto tab = TodayBoardTab(board)) {
+        addresses.today = TodayAddresses{.page = TodayBoardUrl(boardBase_, *tab),
+                                         .answer = TodayBoardAnswerUrl(boardBase_, *tab)};
     }
 
     // Everything the worker needs is taken by value now: the next selection may replace

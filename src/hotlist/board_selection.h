@@ -38,11 +38,11 @@ public:
     static Text BoardUrl(const std::string& boardBase, int boardNumber);
     // The address of a board on today's service: board base, path "/board", key "tab".
     static Text TodayBoardUrl(const std::string& boardBase, std::string_view tab);
+    // The same board's data as a JSON answer: path "/api/board", keys "platform" and "tab".
+    static Text TodayBoardAnswerUrl(const std::string& boardBase, std::string_view tab);
 
 private:
     void StartFetch(const Text& captionPrefix);
-    // The text of the group a board item of the tree stands in; empty when there is none.
-    Text GroupText(int item);
 
     Toolkit& ui_;
     CellColourRegistry& colours_;

@@ -24,13 +24,15 @@ bool IsSuccessStatus(const Text& statusText) {
 struct Fetched {
     Text page;
     Text status;
+    Bytes bytes;  // as received; kept only when asked for
 };
 
-Fetched Fetch(const Text& url, const FetchGuard& list) {
+Fetched Fetch(const Text& url, const FetchGuard& list, bool keepBytes = false) {
     Fetched fetched;
     HttpOptions options;
     options.StatusText = &fetched.status;
     options.Stop = list.StopToken();
+    if (keepBytes) options.ResponseBytes = &fetched.bytes;
     fetched.page = HttpRequest(url, options);
     return fetched;
 }
@@ -42,15 +44,21 @@ void SayWhy(Text line, FetchGuard& list) {
     });
 }
 
-// The second path: the board's page on today's service.
-void FillFromToday(const Text& url, FetchGuard& list) {
+// The second path: the board's data on today's service, from its page, else from its JSON
+// answer when the page arrived without readable data.
+void FillFromToday(const TodayAddresses& today, FetchGuard& list) {
     static const Text kNoHotWords = codepage::Utf8ToLocal("没有找到热点词");
-    const Fetched today = Fetch(url, list);
+    Fetched fetched = Fetch(today.page, list);
     if (list.Cancelled()) return;
     // Read as it came, like the board page: an error page that lists entries shows them.
-    const auto entries = ParseTodayBoard(today.page);
-    if (!IsSuccessStatus(today.status)) {
-        SayWhy(today.status, list);
+    auto entries = ParseTodayBoard(fetched.page);
+    if (!entries && IsSuccessStatus(fetched.status)) {
+        fetched = Fetch(today.answer, list, /*keepBytes=*/true);
+        if (list.Cancelled()) return;
+        entries = ParseTodayBoardAnswer(fetched.bytes);
+    }
+    if (!IsSuccessStatus(fetched.status)) {
+        SayWhy(fetched.status, list);
     } else if (!entries || entries->empty()) {
         SayWhy(kNoHotWords, list);
     }

@@ -11,18 +11,27 @@
 
 namespace qelvora {
 
+// A board's counterpart on today's service.
+struct TodayAddresses {
+    // The page, /board?tab=<tab>, whose data sits in a comment.
+    Text page;
+    // The same data as a JSON answer, /api/board?platform=wise&tab=<tab>: asked for when the
+    // page arrived without readable data (a page whose list a script draws).
+    Text answer;
+};
+
 struct BoardAddresses {
     // The board page, /buzz?b=N: the first path.
     Text page;
-    // The board's page on today's service, /board?tab=<tab>; nullopt for a board without one.
-    std::optional<Text> today;
+    // nullopt for a board without a counterpart.
+    std::optional<TodayAddresses> today;
 };
 
 // board: the addresses that were current when the fetch began. A list left without rows
 // says why in its empty area: the status of the fetch that failed (no response, or a status
 // other than 2xx; the counterpart's when it was asked), else "没有找到热点词" when the
-// counterpart's page held no entry (or no readable data), else "此榜单已停止更新" for a board
-// without a counterpart whose page held no hot word.
+// counterpart's data held no usable entry (or none could be read), else "此榜单已停止更新"
+// for a board without a counterpart whose page held no hot word.
 void HotListWorker(const BoardAddresses& board, FetchGuard& list);
 
 }  // namespace qelvora

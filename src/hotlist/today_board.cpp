@@ -3,6 +3,8 @@
 #include <simdjson.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -13,10 +15,9 @@ namespace {
 
 constexpr std::string_view kDataStart = "<!--s-data:";
 constexpr std::string_view kDataEnd = "-->";
-constexpr std::string_view kEntriesPointer = "/data/cards/0/content";
-// U+FFFD: where the page's bytes were not valid in its charset, the text holds this instead.
-constexpr std::string_view kReplacementUtf8 = "\xEF\xBF\xBD";
+constexpr std::string_view kCardPointer = "/data/cards/0";
 constexpr std::string_view kNewName = "新";
+constexpr std::string_view kNewHotTag = "1";
 
 using simdjson::dom::array;
 using simdjson::dom::element;
@@ -39,52 +40,145 @@ bool IsDigits(std::string_view text) {
            std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-TodayTrend TrendOf(std::string_view hotChange) {
+TodayTrend TrendOf(const object& entry) {
+    const auto field = entry.at_key("hotChange");
+    if (field.error() == simdjson::NO_SUCH_FIELD) return TodayTrend::Same;
+    std::string_view hotChange;
+    if (field.get(hotChange)) return TodayTrend::Unknown;
     if (hotChange == "up") return TodayTrend::Up;
     if (hotChange == "down") return TodayTrend::Down;
     if (hotChange == "same") return TodayTrend::Same;
     return TodayTrend::Unknown;
 }
 
-// A field that may be left out: true when it is absent (value untouched) or of the type T.
-template <typename T>
-bool ReadOptional(const object& entry, std::string_view key, T& value) {
-    auto field = entry.at_key(key);
-    if (field.error() == simdjson::NO_SUCH_FIELD) return true;
-    return field.get(value) == simdjson::SUCCESS;
+// A string field, or nothing when it is absent or of another type.
+std::string_view StringField(const object& entry, std::string_view key) {
+    std::string_view value;
+    if (entry.at_key(key).get(value)) return {};
+    return value;
 }
 
-std::optional<TodayBoardEntry> ReadEntry(const element& item) {
+// hotTag is "1" for a new entry; some answers send it as a number.
+bool HasNewHotTag(const object& entry) {
+    if (StringField(entry, "hotTag") == kNewHotTag) return true;
+    std::int64_t number = 0;
+    return !entry.at_key("hotTag").get(number) && number == 1;
+}
+
+// The image of the tag, named after it: ".../new.png", ".../icon-new@2x.png".
+bool HotTagImageIsNew(const object& entry) {
+    std::string_view image = StringField(entry, "hotTagImg");
+    image = image.substr(0, image.find_first_of("?#"));
+    const std::size_t slash = image.rfind('/');
+    const std::string_view name = slash == std::string_view::npos ? image : image.substr(slash + 1);
+    for (std::size_t at = name.find("new"); at != std::string_view::npos;
+         at = name.find("new", at + 1)) {
+        const bool startsWord = at == 0 || !std::isalpha(static_cast<unsigned char>(name[at - 1]));
+        const std::size_t after = at + 3;
+        const bool endsWord =
+            after == name.size() || !std::isalpha(static_cast<unsigned char>(name[after]));
+        if (startsWord && endsWord) return true;
+    }
+    return false;
+}
+
+bool IsNew(const object& entry) {
+    return StringField(entry, "newHotName") == kNewName || HasNewHotTag(entry) ||
+           HotTagImageIsNew(entry);
+}
+
+// The hotScore digits, as a string or a whole number; "-" when the entry has none.
+Text SearchIndexOf(const object& entry) {
+    std::string_view digits = StringField(entry, "hotScore");
+    std::string number;
+    std::uint64_t value = 0;
+    if (digits.empty() && !entry.at_key("hotScore").get(value)) {
+        number = std::to_string(value);
+        digits = number;
+    }
+    // Digits only: the same bytes in UTF-8 and in local text.
+    if (IsDigits(digits) && digits.size() <= kMaxSearchIndexDigits) return Text(digits);
+    return "-";
+}
+
+std::optional<TodayBoardEntry> ReadEntry(const element& item, bool pinnedByPlace) {
     object entry;
-    std::string_view word;
-    std::string_view hotScore;
-    std::string_view hotChange;
+    if (item.get(entry)) return std::nullopt;
+    const std::string_view word = StringField(entry, "word");
+    if (word.empty() || word.size() > kMaxTodayWordBytes) return std::nullopt;
     bool isTop = false;
-    std::string_view newHotName;
-    if (item.get(entry) || entry.at_key("word").get(word) || word.empty() ||
-        entry.at_key("hotScore").get(hotScore) || !IsDigits(hotScore) ||
-        entry.at_key("hotChange").get(hotChange) || !ReadOptional(entry, "isTop", isTop) ||
-        !ReadOptional(entry, "newHotName", newHotName)) {
+    if (entry.at_key("isTop").get(isTop)) isTop = false;
+    return TodayBoardEntry{.word = codepage::Utf8ToLocal(word),
+                           .searchIndex = SearchIndexOf(entry),
+                           .isNew = IsNew(entry),
+                           .pinned = pinnedByPlace || isTop,
+                           .trend = TrendOf(entry)};
+}
+
+std::optional<array> ArrayField(const element& holder, std::string_view key) {
+    array items;
+    if (!holder.is_object() || holder.at_key(key).get(items)) return std::nullopt;
+    return items;
+}
+
+// The lists of one card: its entries, where the first item of content[] may wrap them, and
+// the pinned entries that stand apart.
+struct CardLists {
+    std::optional<array> entries;
+    std::vector<array> pinned;
+};
+
+CardLists ListsOf(const element& card) {
+    CardLists lists;
+    lists.entries = ArrayField(card, "content");
+    if (auto top = ArrayField(card, "topContent")) lists.pinned.push_back(*top);
+    if (!lists.entries) return lists;
+    element first;
+    if (!lists.entries->at(0).get(first)) {
+        if (auto nested = ArrayField(first, "content")) {
+            lists.entries = nested;
+            if (auto top = ArrayField(first, "topContent")) lists.pinned.push_back(*top);
+        }
+    }
+    return lists;
+}
+
+std::optional<std::vector<TodayBoardEntry>> EntriesOfJson(std::string_view localJson) {
+    // JSON is UTF-8; the page reached us as local text. Bytes that were invalid in the page's
+    // charset are U+FFFD by now: they cost the text they stand in, nothing more.
+    const std::string json = codepage::LocalToUtf8(localJson);
+    simdjson::dom::parser parser;
+    element root;
+    element card;
+    if (parser.parse(json).get(root) || root.at_pointer(kCardPointer).get(card)) {
         return std::nullopt;
     }
-    return TodayBoardEntry{.word = codepage::Utf8ToLocal(word),
-                           // Digits only: the same bytes in UTF-8 and in local text.
-                           .searchIndex = Text(hotScore),
-                           .isNew = newHotName == kNewName,
-                           .pinned = isTop,
-                           .trend = TrendOf(hotChange)};
-}
+    const CardLists lists = ListsOf(card);
+    if (!lists.entries) return std::nullopt;
 
-// data.cards[0].content[], or content[0].content[] where the first item wraps the entries.
-std::optional<array> EntriesOf(const element& root) {
-    array content;
-    if (root.at_pointer(kEntriesPointer).get(content)) return std::nullopt;
-    element first;
-    array nested;
-    if (!content.at(0).get(first) && first.is_object() && !first.at_key("content").get(nested)) {
-        return nested;
+    std::vector<TodayBoardEntry> pinned;
+    std::vector<TodayBoardEntry> ranked;
+    const auto take = [&](const element& item, bool pinnedByPlace) {
+        std::optional<TodayBoardEntry> entry = ReadEntry(item, pinnedByPlace);
+        if (!entry) return;
+        if (!entry->pinned) {
+            ranked.push_back(std::move(*entry));
+            return;
+        }
+        // A pinned entry may stand in both places; it is shown once.
+        const bool seen = std::any_of(pinned.begin(), pinned.end(), [&](const auto& other) {
+            return other.word == entry->word;
+        });
+        if (!seen) pinned.push_back(std::move(*entry));
+    };
+    for (const array& top : lists.pinned) {
+        for (const element item : top) take(item, true);
     }
-    return content;
+    for (const element item : *lists.entries) take(item, false);
+
+    pinned.insert(pinned.end(), std::make_move_iterator(ranked.begin()),
+                  std::make_move_iterator(ranked.end()));
+    return pinned;
 }
 
 }  // namespace
@@ -92,23 +186,13 @@ std::optional<array> EntriesOf(const element& root) {
 std::optional<std::vector<TodayBoardEntry>> ParseTodayBoard(const Text& page) {
     const std::optional<std::string_view> data = DataComment(page);
     if (!data) return std::nullopt;
-    // JSON is UTF-8; the page reached us as local text.
-    const std::string json = codepage::LocalToUtf8(*data);
-    if (json.find(kReplacementUtf8) != std::string::npos) return std::nullopt;
+    return EntriesOfJson(*data);
+}
 
-    simdjson::dom::parser parser;
-    element root;
-    if (parser.parse(json).get(root)) return std::nullopt;
-    const std::optional<array> items = EntriesOf(root);
-    if (!items) return std::nullopt;
-
-    std::vector<TodayBoardEntry> entries;
-    for (const element item : *items) {
-        std::optional<TodayBoardEntry> entry = ReadEntry(item);
-        if (!entry) return std::nullopt;
-        entries.push_back(std::move(*entry));
-    }
-    return entries;
+std::optional<std::vector<TodayBoardEntry>> ParseTodayBoardAnswer(std::string_view answer) {
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (answer.starts_with(kByteOrderMark)) answer.remove_prefix(kByteOrderMark.size());
+    return EntriesOfJson(codepage::Utf8ToLocal(answer));
 }
 
 }  // namespace qelvora

@@ -1,37 +1,52 @@
 #pragma once
-// Today's board pages. The board service now publishes a board at /board?tab=<tab> as a page
-// whose entries sit as JSON in an HTML comment, <!--s-data:{...}-->, at
-// data.cards[0].content[] (or, in the newer shape, one level deeper at
-// data.cards[0].content[0].content[]). This file is the only one that knows that markup:
-// when the service changes it again, the change is made here.
+// Today's board data. The board service publishes a board at /board?tab=<tab> as a page whose
+// entries sit as JSON in an HTML comment, <!--s-data:{...}-->, and the same data at
+// /api/board?platform=wise&tab=<tab> as a JSON answer of its own. In both, the entries lie at
+// data.cards[0].content[] or, in the newer shape, one level deeper at
+// data.cards[0].content[0].content[]; some answers keep the pinned entry apart, in
+// topContent[] beside content[]. This file is the only one that knows that markup: when the
+// service changes it again, the change is made here.
+//
+// The service has sent its entries with more fields and with fewer over the years, so only
+// the word is required of an entry. An entry without a usable word is skipped alone; every
+// other field is optional and has a plain default.
 
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "platform/text.h"
 
 namespace qelvora {
 
-// An entry's hotChange.
+// An entry's hotChange; Same also when the entry names no change at all.
 enum class TodayTrend { Up, Down, Same, Unknown };
 
 struct TodayBoardEntry {
     Text word;         // local text
-    Text searchIndex;  // the hotScore digits as given
+    Text searchIndex;  // the hotScore digits as given, else "-"
     bool isNew = false;
     bool pinned = false;
-    TodayTrend trend = TodayTrend::Unknown;
+    TodayTrend trend = TodayTrend::Same;
 
     bool operator==(const TodayBoardEntry&) const = default;
 };
 
-// The entries of a today's board page (local text, as HttpRequest returns it), in the page's
-// order. An empty list: the data names no entry. nullopt: the page holds no data comment, or
-// its data is malformed (not JSON, nested beyond the parser's depth, a number out of range,
-// text that arrived damaged, a field of an entry missing or of the wrong type). An entry
-// needs a non-empty string "word", a "hotScore" string of digits and a string "hotChange";
-// "isTop" (a boolean) and "newHotName" (a string) may be left out. One malformed entry
-// spoils the page: a list with holes would pass for the whole board.
+// Longer words are no hot word but a page's attempt to fill the list with one: skipped.
+inline constexpr std::size_t kMaxTodayWordBytes = 1024;
+// A longer hotScore is shown as "-".
+inline constexpr std::size_t kMaxSearchIndexDigits = 20;
+
+// The entries of a board page of today's kind (local text, as HttpRequest returns it): the
+// pinned entries first, then the others in the page's order. An empty list: the data names
+// no usable entry. nullopt: the page holds no data comment, or its data is no JSON of that
+// shape (not JSON, nested beyond the parser's depth, no entry list).
 std::optional<std::vector<TodayBoardEntry>> ParseTodayBoard(const Text& page);
+
+// The same for an answer of the board's JSON address, whose top level is
+// {"success":…,"data":{"cards":[…]}}. answer: the body's bytes as received, UTF-8 as JSON
+// is, whatever the response's head says; bytes invalid in UTF-8 cost only the characters
+// they stand in.
+std::optional<std::vector<TodayBoardEntry>> ParseTodayBoardAnswer(std::string_view answer);
 
 }  // namespace qelvora

@@ -1,16 +1,16 @@
 #pragma once
 // The boards of 树型框1 that today's board service still publishes, each under its tab
-// (/board?tab=<tab>). A board is named as the tree shows it, by its group and its own text:
-// board numbers cannot name it, since two boards of the tree share one (热点人物 and 名家人物)
-// and the service's tabs follow the tree's boards, not the old numbers.
+// (/board?tab=<tab>, and the same data at /api/board?platform=wise&tab=<tab>). The table is
+// docs/board-tabs.md; adding or retiring a counterpart is a change of this table alone.
 
 #include <optional>
 #include <string_view>
 
 namespace qelvora {
 
-// group, board: the texts of the board's group and of the board itself (UTF-8). nullopt for a
-// board without a counterpart.
-std::optional<std::string_view> TodayBoardTab(std::string_view group, std::string_view board);
+// The tab of the board with this number; nullopt for a board without a counterpart, and for
+// the boards whose tabs the service has retired ("game", "car"): a fetch of those is bound to
+// fail, so their boards say at once that they are no longer updated.
+std::optional<std::string_view> TodayBoardTab(int boardNumber);
 
 }  // namespace qelvora

@@ -31,7 +31,7 @@ const std::vector<ExpectedGroup>& ExpectedGroups() {
          {{"实时热点", 1}, {"今日热点", 341}, {"七日热点", 42}, {"民生热点", 342},
           {"娱乐热点", 344}, {"体育热点", 11}}},
         {"人物", 8,
-         {{"热点人物", 258}, {"名家人物", 258}, {"公益人物", 612}, {"财经人物", 261},
+         {{"热点人物", 258}, {"名家人物", 260}, {"公益人物", 612}, {"财经人物", 261},
           {"体坛人物", 255}, {"主持人", 454}, {"历史人物", 259}, {"互联网人物", 257},
           {"女明星", 1570}, {"男明星", 1569}, {"欧美明星", 491}}},
         {"科技", 20, {{"手机", 1566}, {"软件", 1627}}},
@@ -129,9 +129,9 @@ TEST(BoardCatalogue, BoardNumbersShareAndRepeatAsListed) {
                                      [&](const BoardItem& item) { return item.text == text; });
         return static_cast<int>(it - items.begin());
     };
-    // 热点人物 and 名家人物 fetch the same page.
+    // 热点人物 and 名家人物 are two boards, each with a page of its own.
     EXPECT_EQ(BoardCatalogue::BoardNumber(indexOf("热点人物")), 258);
-    EXPECT_EQ(BoardCatalogue::BoardNumber(indexOf("名家人物")), 258);
+    EXPECT_EQ(BoardCatalogue::BoardNumber(indexOf("名家人物")), 260);
 
     std::vector<std::int32_t> allNumbers;
     std::vector<int> allIndexes;

@@ -87,7 +87,7 @@ TEST_F(BoardSelectionTest, RootOrGroupChangesNothing) {
 
 // On a board without a counterpart, so that the board page's own answer is what shows.
 TEST_F(BoardSelectionTest, FailedFetchShowsItsStatusInTheEmptyList) {
-    ui_.SetCurrentIndex(kTree, kBoard344Item);
+    ui_.SetCurrentIndex(kTree, kBoard62Item);
     ui_.SetStatusText(hotlist_ui::kStatusBar, "earlier status");
     struct Case {
         int status;
@@ -99,7 +99,7 @@ TEST_F(BoardSelectionTest, FailedFetchShowsItsStatusInTheEmptyList) {
                            {500, "Internal Server Error", "500 Internal Server Error"},
                            {301, "Moved Permanently", "301 Moved Permanently"}}) {
         SCOPED_TRACE(c.shown);
-        Serve("/buzz?b=344",
+        Serve("/buzz?b=62",
               {.status = c.status, .reason = c.reason, .body = "<html>error</html>"});
         selection_.SelectBoard();
         EXPECT_TRUE(ListRows().empty());
@@ -109,18 +109,18 @@ TEST_F(BoardSelectionTest, FailedFetchShowsItsStatusInTheEmptyList) {
 
     // An error page is still read as it came: what it lists is shown, and the failure stays
     // named behind the rows.
-    Serve("/buzz?b=344", {.status = 500, .reason = "Internal Server Error", .body = Page({"w"})});
+    Serve("/buzz?b=62", {.status = 500, .reason = "Internal Server Error", .body = Page({"w"})});
     selection_.SelectBoard();
     ASSERT_EQ(ListRows().size(), 1u);
     EXPECT_EQ(ListRows()[0][1], "w");
     EXPECT_EQ(ui_.PlaceholderText(kList), "500 Internal Server Error");
 
     // The next fetch clears the failure.
-    Serve("/buzz?b=344", {.body = Page({"v"})});
+    Serve("/buzz?b=62", {.body = Page({"v"})});
     selection_.SelectBoard();
     EXPECT_EQ(ui_.PlaceholderText(kList), "");
     EXPECT_EQ(Words(), std::vector<Text>{"v"});
-    EXPECT_EQ(RequestTargets(), std::vector<std::string>(5, "/buzz?b=344"));
+    EXPECT_EQ(RequestTargets(), std::vector<std::string>(5, "/buzz?b=62"));
 }
 
 TEST_F(BoardSelectionTest, UnreachableServerShowsTheNumberedFailure) {

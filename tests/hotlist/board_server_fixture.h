@@ -21,7 +21,7 @@ constexpr int kRootItem = 0;
 constexpr int kGroupItem = 1;     // 热点
 constexpr int kBoard1Item = 2;    // 实时热点 = 1, counterpart tab realtime
 constexpr int kBoard341Item = 3;  // 今日热点 = 341, counterpart tab realtime
-constexpr int kBoard344Item = 4;  // 娱乐热点 = 344, no counterpart
+constexpr int kBoard62Item = 4;  // 网络游戏 = 62, whose counterpart the service retired
 
 // An old board page listing words ranked 1, 2, ..., each rising.
 inline std::string Page(std::vector<std::string> words) {
@@ -53,7 +53,7 @@ protected:
         ui_.AddTreeItem(hotlist_ui::kTree, Local("热点"), 0);
         ui_.AddTreeItem(hotlist_ui::kTree, Local("实时热点"), 1);
         ui_.AddTreeItem(hotlist_ui::kTree, Local("今日热点"), 341);
-        ui_.AddTreeItem(hotlist_ui::kTree, Local("娱乐热点"), 344);
+        ui_.AddTreeItem(hotlist_ui::kTree, Local("网络游戏"), 62);
         ui_.SetCurrentIndex(hotlist_ui::kTree, kBoard1Item);
         ui_.ClearLog();
     }

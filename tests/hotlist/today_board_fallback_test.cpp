@@ -21,6 +21,7 @@ using hotlist_ui::kList;
 using hotlist_ui::kTree;
 
 const std::string kRealtime = "/board?tab=realtime";
+const std::string kRealtimeAnswer = "/api/board?platform=wise&tab=realtime";
 
 std::vector<Text> FlatPageWords() {
     std::vector<Text> words;
@@ -67,6 +68,31 @@ TEST_P(FallbackTest, BoardPageWithoutHotWordsFillsTheListFromTodaysBoard) {
     EXPECT_EQ(LogCount("ResumeRedraw "), 1);
 }
 
+TEST_P(FallbackTest, TodaysBoardOf2026ShowsEveryEntryWithItsNewMarks) {
+    Serve("/buzz?b=1", {.body = Page({})});
+    Serve(kRealtime, TodayPage("today_2026.html"));
+
+    Fetch();
+
+    EXPECT_EQ(RequestTargets(), (std::vector<std::string>{"/buzz?b=1", kRealtime}));
+    const auto rows = ListRows();
+    ASSERT_EQ(rows.size(), 51u);
+    EXPECT_EQ(rows[0],
+              (std::vector<Text>{Local("置顶"), Local("学习贯彻全会精神"), "-", "-", "-"}));
+    EXPECT_EQ(rows[1],
+              (std::vector<Text>{"1", Local("国务院常务会议部署新举措"), Local("新"), "-", "-"}));
+    EXPECT_EQ(rows[50], (std::vector<Text>{"50", Local("科研团队发现新物种"), "-", "-", "-"}));
+    int newRows = 0;
+    for (int r = 0; r < 51; ++r) {
+        const bool isNew = rows[r][2] == Local("新");
+        newRows += isNew;
+        EXPECT_EQ(PaintedText(r, 2), isNew ? kRed : kBlack) << r;
+        EXPECT_EQ(PaintedText(r, 4), kBlack) << r;
+    }
+    EXPECT_EQ(newRows, 7);
+    EXPECT_EQ(ui_.PlaceholderText(kList), "");
+}
+
 TEST_P(FallbackTest, BoardPageWithHotWordsIsEnough) {
     Serve("/buzz?b=1", {.body = Page({"alpha"})});
     Serve(kRealtime, TodayPage("today_flat.html"));
@@ -95,6 +121,9 @@ struct WhyCase {
     std::optional<Reply> today;  // nullopt: the service does not know the address (404)
     std::string line;            // UTF-8
     int rows = 0;
+    // The JSON address is asked when today's page arrived without readable data.
+    bool asksAnswer = false;
+    std::optional<Reply> answer{};
 };
 
 void PrintTo(const WhyCase& c, std::ostream* out) { *out << c.name; }
@@ -115,15 +144,17 @@ protected:
 TEST_P(WhyLineTest, ListWithoutRowsSaysWhy) {
     const WhyCase& c = GetParam();
     ui_.SetCurrentIndex(kTree, c.item);
-    const bool hasCounterpart = c.item != kBoard344Item;
-    const std::string boardTarget = hasCounterpart ? "/buzz?b=1" : "/buzz?b=344";
+    const bool hasCounterpart = c.item != kBoard62Item;
+    const std::string boardTarget = hasCounterpart ? "/buzz?b=1" : "/buzz?b=62";
     Serve(boardTarget, AnswerOf(c.board));
     if (c.today) Serve(kRealtime, AnswerOf(*c.today));
+    if (c.answer) Serve(kRealtimeAnswer, AnswerOf(*c.answer));
 
     selection_.SelectBoard();
 
     std::vector<std::string> targets{boardTarget};
     if (hasCounterpart) targets.push_back(kRealtime);
+    if (c.asksAnswer) targets.push_back(kRealtimeAnswer);
     EXPECT_EQ(RequestTargets(), targets);
     EXPECT_EQ(ui_.PlaceholderText(kList), Local(c.line));
     EXPECT_EQ(ListRows().size(), static_cast<size_t>(c.rows));
@@ -139,16 +170,18 @@ INSTANTIATE_TEST_SUITE_P(
                 {},
                 Reply{.recorded = "today_empty.html"},
                 "没有找到热点词"},
-        WhyCase{"TodaysBoardMalformed",
-                kBoard1Item,
-                {},
-                Reply{.recorded = "malformed/truncated.html"},
-                "没有找到热点词"},
-        WhyCase{"TodaysPageWithoutData",
-                kBoard1Item,
-                {},
-                Reply{.recorded = "malformed/no_data_comment.html"},
-                "没有找到热点词"},
+        // A page without readable data sends the worker to the JSON address; where that
+        // fails too, its failure is named.
+        WhyCase{"TodaysBoardMalformedAnswerEmpty", kBoard1Item, {},
+                Reply{.recorded = "malformed/truncated.html"}, "没有找到热点词", 0, true,
+                Reply{.recorded = "malformed/cards_empty.html"}},
+        WhyCase{"TodaysPageWithoutDataNoAnswer", kBoard1Item, {},
+                Reply{.recorded = "malformed/no_data_comment.html"}, "404 Not Found", 0, true},
+        WhyCase{"TodaysShellPageAnswered", kBoard1Item, {}, Reply{.recorded = "today_shell.html"},
+                "", 51, true, Reply{.recorded = "today_2026_answer.json"}},
+        WhyCase{"TodaysShellPageAnswerFailed", kBoard1Item, {},
+                Reply{.recorded = "today_shell.html"}, "503 Service Unavailable", 0, true,
+                Reply{.status = 503, .reason = "Service Unavailable"}},
         WhyCase{"TodaysBoardFailed",
                 kBoard1Item,
                 {},
@@ -168,25 +201,25 @@ INSTANTIATE_TEST_SUITE_P(
                 .status = 500, .reason = "Internal Server Error", .recorded = "today_nested.html"},
             "500 Internal Server Error",
             4},
-        WhyCase{"NoCounterpartNoHotWords", kBoard344Item, {}, std::nullopt, "此榜单已停止更新"},
-        WhyCase{"NoCounterpartTodaysKindOfPage", kBoard344Item,
+        WhyCase{"NoCounterpartNoHotWords", kBoard62Item, {}, std::nullopt, "此榜单已停止更新"},
+        WhyCase{"NoCounterpartTodaysKindOfPage", kBoard62Item,
                 Reply{.recorded = "today_flat.html"}, std::nullopt, "此榜单已停止更新"},
         WhyCase{"NoCounterpartFailed",
-                kBoard344Item,
+                kBoard62Item,
                 {.status = 502, .reason = "Bad Gateway"},
                 std::nullopt,
                 "502 Bad Gateway"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BoardSelectionTest, NextFetchClearsTheLine) {
-    ui_.SetCurrentIndex(kTree, kBoard344Item);
-    Serve("/buzz?b=344", {.body = Page({})});
+    ui_.SetCurrentIndex(kTree, kBoard62Item);
+    Serve("/buzz?b=62", {.body = Page({})});
     selection_.SelectBoard();
     ASSERT_EQ(ui_.PlaceholderText(kList), Local("此榜单已停止更新"));
 
     // While the next fetch is under way, the line is gone already.
     ui_.SetRunThreadsInline(false);
-    Serve("/buzz?b=344", {.hang = true});
+    Serve("/buzz?b=62", {.hang = true});
     selection_.SelectBoard();
     ASSERT_TRUE(server_.WaitForRequests(2, 10s));
     EXPECT_EQ(ui_.PlaceholderText(kList), "");
@@ -224,11 +257,11 @@ TEST_P(SupersedingTodaysFetchTest, CancelsItAndTheListHoldsOnlyTheNewerBoard) {
     ui_.SetRunThreadsInline(false);
     Serve("/buzz?b=1", {.body = Page({})});
     Serve(kRealtime, {.hang = true});
-    Serve("/buzz?b=344", {.body = Page({"ent-1", "ent-2"})});
+    Serve("/buzz?b=62", {.body = Page({"ent-1", "ent-2"})});
 
     selection_.SelectBoard();
     ASSERT_TRUE(server_.WaitForRequests(2, 10s));
-    ui_.SetCurrentIndex(kTree, kBoard344Item);
+    ui_.SetCurrentIndex(kTree, kBoard62Item);
     secondIsTick ? selection_.RefreshBoard() : selection_.SelectBoard();
 
     // Today's transfer is cut off (its connection closes) long before its time-out.
@@ -237,7 +270,7 @@ TEST_P(SupersedingTodaysFetchTest, CancelsItAndTheListHoldsOnlyTheNewerBoard) {
     for (int i = 0; i < 100 && Words().empty(); ++i) std::this_thread::sleep_for(100ms);
     ui_.JoinThreads();
 
-    EXPECT_EQ(RequestTargets(), (std::vector<std::string>{"/buzz?b=1", kRealtime, "/buzz?b=344"}));
+    EXPECT_EQ(RequestTargets(), (std::vector<std::string>{"/buzz?b=1", kRealtime, "/buzz?b=62"}));
     EXPECT_EQ(Words(), (std::vector<Text>{"ent-1", "ent-2"}));
     EXPECT_EQ(ui_.PlaceholderText(kList), "");
     EXPECT_EQ(ui_.SuspendedControl(), "");
@@ -268,7 +301,7 @@ TEST_F(BoardSelectionTest, TodaysPageArrivingLateIsDropped) {
 
     selection.SelectBoard();
     ASSERT_TRUE(slow.WaitForRequests(2, 10s));
-    ui_.SetCurrentIndex(kTree, kBoard344Item);
+    ui_.SetCurrentIndex(kTree, kBoard62Item);
     selection.SelectBoard();
     for (int i = 0; i < 100 && Words().empty(); ++i) std::this_thread::sleep_for(50ms);
     newerFilled.set_value();

@@ -15,13 +15,18 @@
 namespace qelvora::testing {
 namespace {
 
-// Today's counterparts by the board as the tree shows it, "group › board".
+// Today's counterparts by the board as the tree shows it, "group › board". The service's
+// "game" and "car" tabs are gone: 网络游戏 and 热搜汽车 have none.
 const std::map<std::string, std::string> kExpectedTabs{
-    {"热点 › 实时热点", "realtime"}, {"热点 › 今日热点", "realtime"},
-    {"热点 › 七日热点", "realtime"}, {"热点 › 民生热点", "livelihood"},
-    {"电影 › 全部", "movie"},        {"电视剧 › 全部", "teleplay"},
-    {"小说 › 全部", "novel"},        {"游戏 › 网络游戏", "game"},
-    {"汽车 › 热搜汽车", "car"},
+    {"热点 › 实时热点", "realtime"},
+    {"热点 › 今日热点", "realtime"},
+    {"热点 › 七日热点", "realtime"},
+    {"热点 › 民生热点", "livelihood"},
+    {"热点 › 娱乐热点", "new_entertainment"},
+    {"热点 › 体育热点", "sports"},
+    {"电影 › 全部", "movie"},
+    {"电视剧 › 全部", "teleplay"},
+    {"小说 › 全部", "novel"},
 };
 
 std::string TreePath(int item) {
@@ -33,15 +38,12 @@ TEST(TodayBoardTabs, NameExactlyTheCataloguesCounterpartBoards) {
     std::map<std::string, std::string> found;
     for (int item = 0; item < BoardCatalogue::kItemCount; ++item) {
         if (!BoardCatalogue::IsBoard(item)) continue;
-        const std::string group(BoardCatalogue::Utf8Text(BoardCatalogue::ParentIndex(item)));
-        const auto tab = TodayBoardTab(group, BoardCatalogue::Utf8Text(item));
+        const auto tab = TodayBoardTab(BoardCatalogue::BoardNumber(item));
         if (tab) found[TreePath(item)] = std::string(*tab);
     }
     // Every expected board is in the catalogue under that name, and no other board has a tab.
     EXPECT_EQ(found, kExpectedTabs);
-    // "全部" alone names five boards; only the group tells them apart.
-    EXPECT_EQ(TodayBoardTab("动漫", "全部"), std::nullopt);
-    EXPECT_EQ(TodayBoardTab("", "实时热点"), std::nullopt);
+    EXPECT_EQ(TodayBoardTab(0), std::nullopt);
 }
 
 // Through the tree as the window fills it from the catalogue: every board is double-clicked
@@ -73,8 +75,12 @@ TEST(TodayBoardTabs, EachBoardOfTheTreeAsksForItsOwnCounterpart) {
             targets.push_back(requests[i].target);
         std::vector<std::string> expected{"/buzz?b=" +
                                           std::to_string(BoardCatalogue::BoardNumber(item))};
+        // The counterpart's page holds no data, so its JSON address is asked next.
         const auto tab = kExpectedTabs.find(TreePath(item));
-        if (tab != kExpectedTabs.end()) expected.push_back("/board?tab=" + tab->second);
+        if (tab != kExpectedTabs.end()) {
+            expected.push_back("/board?tab=" + tab->second);
+            expected.push_back("/api/board?platform=wise&tab=" + tab->second);
+        }
         EXPECT_EQ(targets, expected);
     }
     EXPECT_EQ(boards, 87);

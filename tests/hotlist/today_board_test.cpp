@@ -56,15 +56,32 @@ INSTANTIATE_TEST_SUITE_P(
                                       Entry("科学家发现新型材料", "4655120", T::Up, true),
                                       Entry("周末出行指南", "4599003", T::Down)}},
                       WellFormedCase{"today_nested.html",
-                                     {Entry("长空之翼", "2210044", T::Up, true),
+                                     // The pinned entry comes first, wherever it stands.
+                                     {Entry("少年的夏天", "1987000", T::Down, false, true),
+                                      Entry("长空之翼", "2210044", T::Up, true),
                                       Entry("雪山救援", "2004381", T::Same),
-                                      Entry("少年的夏天", "1987000", T::Down, false, true),
                                       Entry("海底两万里", "1500230", T::Down)}},
                       WellFormedCase{
                           "today_unknown_changes.html",
                           {Entry("升温", "900", T::Unknown), Entry("大写", "800", T::Unknown),
                            Entry("空白", "700", T::Unknown), Entry("新词", "600", T::Unknown, true),
                            Entry("下降", "500", T::Down)}},
+                      // Older answers: the pinned entry apart in topContent[] (and once more
+                      // in content[]), new marks by hotTag and by the tag's image.
+                      WellFormedCase{"today_top_content.html",
+                                     {Entry("奋进新征程", "5014207", T::Same, false, true),
+                                      Entry("秋分时节话丰收", "4968112", T::Up, true),
+                                      Entry("全运会开幕式", "4871009", T::Down),
+                                      Entry("新款手机发布会", "4702356", T::Same),
+                                      Entry("候鸟迁徙季", "4651877", T::Up, true)}},
+                      // One page, every kind of faulty entry beside good ones: each faulty
+                      // entry costs itself, or the field it spoils, never the others.
+                      WellFormedCase{"today_mixed_entries.html",
+                                     {Entry("第一个好词", "300", T::Up, false, true),
+                                      Entry("第二个好词", "-", T::Unknown),
+                                      Entry("第三个好词", "12345678901234567890", T::Down, true),
+                                      Entry("第四个好词", "-", T::Same, true),
+                                      Entry("第五个好词", "4242", T::Same)}},
                       WellFormedCase{"today_empty.html", {}}),
     [](const auto& info) {
         std::string name = info.param.page;
@@ -94,8 +111,61 @@ TEST(TodayBoardPage, DataIsTakenFromTheFirstCommentToItsFirstEnd) {
     EXPECT_EQ(ParseTodayBoard(""), std::nullopt);
 }
 
-// Each malformed page holds one fault; undoing it (the repair, where one can be made) gives a
-// page with entries, which shows that the fault alone is what the page is refused for.
+// The board as the service sent it in August 2026: 51 entries one level deeper, the first
+// pinned; no hotScore and no hotChange; new marks by newHotName or hotTag, labels beside.
+TEST(TodayBoardPage, EntriesOf2026CarryWordsAndMarksWithoutScoreOrChange) {
+    const auto entries = ParseTodayBoard(RecordedPage("today_2026.html"));
+    ASSERT_TRUE(entries.has_value());
+    ASSERT_EQ(entries->size(), 51u);
+    EXPECT_EQ((*entries)[0], Entry("学习贯彻全会精神", "-", T::Same, false, true));
+    EXPECT_EQ((*entries)[1], Entry("国务院常务会议部署新举措", "-", T::Same, true));
+    EXPECT_EQ((*entries)[50], Entry("科研团队发现新物种", "-", T::Same));
+    std::vector<int> newOnes;
+    for (int i = 0; i < 51; ++i) {
+        const TodayBoardEntry& entry = (*entries)[i];
+        EXPECT_EQ(entry.pinned, i == 0) << i;
+        EXPECT_EQ(entry.searchIndex, "-") << i;
+        EXPECT_EQ(entry.trend, T::Same) << i;
+        if (entry.isNew) newOnes.push_back(i);
+    }
+    // "新" by newHotName and hotTag "1"; "热" (hotTag "3") is no new mark.
+    EXPECT_EQ(newOnes, (std::vector<int>{1, 3, 9, 14, 22, 27, 40}));
+}
+
+TEST(TodayBoardAnswer, JsonAddressGivesTheSameEntriesAsThePage) {
+    // JSON is UTF-8, whatever the answer's head says.
+    const auto fromAnswer = ParseTodayBoardAnswer(RecordedBytes("today_2026_answer.json"));
+    ASSERT_TRUE(fromAnswer.has_value());
+    EXPECT_EQ(fromAnswer, ParseTodayBoard(RecordedPage("today_2026.html")));
+    // A page is no answer, and a shell page holds no data.
+    EXPECT_EQ(ParseTodayBoardAnswer(RecordedBytes("today_2026.html")), std::nullopt);
+    EXPECT_EQ(ParseTodayBoardAnswer("\xEF\xBB\xBF" + RecordedBytes("today_2026_answer.json")),
+              fromAnswer);
+    EXPECT_EQ(ParseTodayBoard(RecordedPage("today_shell.html")), std::nullopt);
+    EXPECT_EQ(ParseTodayBoardAnswer(R"({"success":false,"data":{}})"), std::nullopt);
+}
+
+TEST(TodayBoardEntries, OversizedWordIsSkippedAndOversizedScoreShowsAsDash) {
+    const auto page = [](const std::string& entry) {
+        return R"(<!--s-data:{"data":{"cards":[{"content":[{"word":"a"},)" + entry + "]}]}}-->";
+    };
+    const std::string longest(kMaxTodayWordBytes, 'w');
+    EXPECT_EQ(ParseTodayBoard(page(R"({"word":")" + longest + R"("})"))->size(), 2u);
+    EXPECT_EQ(ParseTodayBoard(page(R"({"word":")" + longest + R"(w"})"))->size(), 1u);
+
+    const std::string digits(kMaxSearchIndexDigits, '9');
+    EXPECT_EQ(ParseTodayBoard(page(R"({"word":"b","hotScore":")" + digits + R"("})"))
+                  ->back()
+                  .searchIndex,
+              digits);
+    EXPECT_EQ(ParseTodayBoard(page(R"({"word":"b","hotScore":")" + digits + R"(9"})"))
+                  ->back()
+                  .searchIndex,
+              "-");
+}
+
+// A page refused as a whole holds no data the parser can walk: each has one fault, and
+// undoing it (the repair, where one can be made) gives a page with entries.
 struct MalformedCase {
     const char* page;
     std::vector<std::pair<std::string, std::string>> repair;  // fault -> repaired text
@@ -127,32 +197,16 @@ const std::string kDeepArray = std::string(5000, '[') + std::string(5000, ']');
 INSTANTIATE_TEST_SUITE_P(
     Recorded, MalformedTodayBoardPages,
     ::testing::Values(
-        MalformedCase{"missing_word.html",
-                      {{R"("query":"第二个词")", R"("query":"第二个词","word":"第二个词")"}}},
-        MalformedCase{"missing_hot_score.html",
-                      {{R"("hotChange":"down")", R"("hotChange":"down","hotScore":"900")"}}},
-        MalformedCase{"missing_hot_change.html",
-                      {{R"("hotScore":"900")", R"("hotScore":"900","hotChange":"down")"}}},
-        MalformedCase{"empty_word.html", {{R"("word":"")", R"("word":"第二个词")"}}},
-        MalformedCase{"word_not_string.html", {{R"("word":12345)", R"("word":"12345")"}}},
-        MalformedCase{"hot_score_number.html", {{R"("hotScore":900)", R"("hotScore":"900")"}}},
-        MalformedCase{"hot_score_not_digits.html",
-                      {{R"("hotScore":"90万")", R"("hotScore":"900000")"}}},
-        MalformedCase{"hot_change_not_string.html", {{R"("hotChange":1)", R"("hotChange":"up")"}}},
-        MalformedCase{"is_top_not_bool.html", {{R"("isTop":"true")", R"("isTop":true)"}}},
-        MalformedCase{"new_hot_name_not_string.html",
-                      {{R"("newHotName":["新"])", R"("newHotName":"新")"}}},
-        MalformedCase{"entry_not_object.html", {{",\n\"第二个词\"", ""}}},
         MalformedCase{
             "content_not_array.html",
             {{R"("content":{"list":[)", R"("content":[)"}, {R"(}]},"more")", R"(}],"more")"}}},
         MalformedCase{"cards_empty.html", {{R"("cards":[],"x":[)", R"("cards":[)"}}},
         MalformedCase{"data_missing.html", {{R"({"result":)", R"({"data":)"}}},
+        // Numbers beyond the parser's range, and nesting beyond its depth, leave no document.
         MalformedCase{"huge_number.html", {{R"("index":1e999)", R"("index":0)"}}},
         MalformedCase{"huge_integer.html",
                       {{R"("index":123456789012345678901234567890)", R"("index":0)"}}},
         MalformedCase{"deep_nesting.html", {{R"("show":)" + kDeepArray, R"("show":[])"}}},
-        MalformedCase{"invalid_utf8.html", {{"\xFF\xFE\xB0\xA1", "正常的词"}}},
         MalformedCase{"trailing_text.html", {{";window.__DATA__=1", ""}}},
         MalformedCase{"unterminated_comment.html",
                       {{R"("success":true})", R"("success":true}-->)"}}},
@@ -162,6 +216,65 @@ INSTANTIATE_TEST_SUITE_P(
         std::string name = info.param.page;
         return name.substr(0, name.find('.'));
     });
+
+// A faulty entry after a good one: the good entry stays, and the faulty one is skipped (no
+// usable word) or shown with the spoiled field at its default.
+struct FaultyEntryCase {
+    const char* page;
+    std::optional<TodayBoardEntry> second;  // nullopt: skipped
+};
+
+void PrintTo(const FaultyEntryCase& c, std::ostream* out) { *out << c.page; }
+
+class FaultyEntryPages : public ::testing::TestWithParam<FaultyEntryCase> {};
+
+TEST_P(FaultyEntryPages, CostTheirOwnEntryOrFieldOnly) {
+    const auto entries = ParseTodayBoard(RecordedPage(std::string("malformed/") + GetParam().page));
+    ASSERT_TRUE(entries.has_value());
+    ASSERT_FALSE(entries->empty());
+    EXPECT_EQ(entries->front(), Entry("正常的词", "1000", T::Up));
+    if (!GetParam().second) {
+        EXPECT_EQ(entries->size(), 1u);
+    } else {
+        ASSERT_EQ(entries->size(), 2u);
+        EXPECT_EQ(entries->back(), *GetParam().second);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Recorded, FaultyEntryPages,
+    ::testing::Values(
+        FaultyEntryCase{"missing_word.html", std::nullopt},
+        FaultyEntryCase{"empty_word.html", std::nullopt},
+        FaultyEntryCase{"word_not_string.html", std::nullopt},
+        FaultyEntryCase{"entry_not_object.html", std::nullopt},
+        FaultyEntryCase{"missing_hot_score.html", Entry("第二个词", "-", T::Down)},
+        FaultyEntryCase{"hot_score_not_digits.html", Entry("第二个词", "-", T::Down)},
+        FaultyEntryCase{"hot_score_number.html", Entry("第二个词", "900", T::Down)},
+        FaultyEntryCase{"missing_hot_change.html", Entry("第二个词", "900", T::Same)},
+        FaultyEntryCase{"hot_change_not_string.html", Entry("第二个词", "900", T::Unknown)},
+        FaultyEntryCase{"is_top_not_bool.html", Entry("第二个词", "900", T::Down)},
+        FaultyEntryCase{"new_hot_name_not_string.html", Entry("第二个词", "900", T::Down)}),
+    [](const auto& info) {
+        std::string name = info.param.page;
+        return name.substr(0, name.find('.'));
+    });
+
+// Bytes invalid in the page's charset cost the characters they stand in, not the entries.
+TEST(TodayBoardPage, InvalidBytesCostNoEntry) {
+    const auto recorded = ParseTodayBoard(RecordedPage("malformed/invalid_utf8.html"));
+    ASSERT_TRUE(recorded.has_value());
+    EXPECT_EQ(*recorded, std::vector<TodayBoardEntry>{Entry("正常的词", "1000", T::Up)});
+
+    const Bytes page = "<meta charset=\"utf-8\"><!--s-data:{\"data\":{\"cards\":[{\"content\":["
+                       "{\"word\":\"a\xFF\xFE" "b\"},{\"word\":\"\xE5\xA5\xBD\"}]}]}}-->";
+    const auto entries = ParseTodayBoard(AsReceived(page));
+    ASSERT_TRUE(entries.has_value());
+    ASSERT_EQ(entries->size(), 2u);
+    const Text replacement = codepage::Utf8ToLocal("\xEF\xBF\xBD");
+    EXPECT_EQ(entries->front().word, "a" + replacement + replacement + "b");
+    EXPECT_EQ(entries->back().word, codepage::Utf8ToLocal("好"));
+}
 
 }  // namespace
 }  // namespace testing

@@ -156,7 +156,7 @@ TEST_F(HotListWindowTest, TreeHoldsTheCatalogueWithTheHotGroupSelected) {
         int value;
     };
     const Item items[] = {{0, "Qelvora单", 0},    {1, "热点", 0},     {2, "实时热点", 1},
-                          {10, "名家人物", 258},  {22, "软件", 1627}, {94, "旅游", 0},
+                          {10, "名家人物", 260},  {22, "软件", 1627}, {94, "旅游", 0},
                           {99, "中国名山", 1592}, {100, "", 0},       {-1, "", 0}};
     for (const Item& item : items) {
         EXPECT_EQ(Utf8(toolkit_.TreeItemText(ui::kTree, item.index)), item.text) << item.index;
