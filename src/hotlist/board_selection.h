@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/fetch_sequence.h"
 #include "listcolour/cell_colour_registry.h"
+#include "platform/fetch_sequence.h"
 #include "platform/text.h"
 #include "platform/toolkit.h"
 

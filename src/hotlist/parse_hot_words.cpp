@@ -41,7 +41,6 @@ struct HotWordRow {
     bool isNew;
 };
 
-
 }  // namespace
 
 int ParseHotWords(const Text& page, FetchGuard& list) {

@@ -166,9 +166,8 @@ std::optional<std::vector<TodayBoardEntry>> EntriesOfJson(std::string_view local
             return;
         }
         // A pinned entry may stand in both places; it is shown once.
-        const bool seen = std::any_of(pinned.begin(), pinned.end(), [&](const auto& other) {
-            return other.word == entry->word;
-        });
+        const bool seen = std::any_of(pinned.begin(), pinned.end(),
+                                      [&](const auto& other) { return other.word == entry->word; });
         if (!seen) pinned.push_back(std::move(*entry));
     };
     for (const array& top : lists.pinned) {

@@ -15,7 +15,8 @@ namespace {
 Extraction Extract(const Text& pattern, const Text& page, int match, int group) {
     static const Text kPatternFailed =
         codepage::Utf8ToLocal("正则创建失败，请检查正则表达式语句是否有误！");
-    static const Text kNoMatch = codepage::Utf8ToLocal("匹配失败，请检检查正则语句是否有误，数量：0");
+    static const Text kNoMatch =
+        codepage::Utf8ToLocal("匹配失败，请检检查正则语句是否有误，数量：0");
     static const Text kBadMatchNumber = codepage::Utf8ToLocal("参数二 - 匹配索引必须大于0。");
 
     RegexObject regex;

@@ -91,7 +91,8 @@ const Text& ArticlePageStyle() {
 }
 
 const Text& ArticlePageNotice() {
-    static const Text notice = codepage::Utf8ToLocal(std::string(kLineBreak) + std::string(kNotice));
+    static const Text notice =
+        codepage::Utf8ToLocal(std::string(kLineBreak) + std::string(kNotice));
     return notice;
 }
 
@@ -113,8 +114,7 @@ Text ArticlePageText(const Text& title, const Text& body) {
 }
 
 std::string PageFilePath(const std::string& folder, int a, int b, int c) {
-    return folder + std::to_string(a) + "_" + std::to_string(b) + "_" + std::to_string(c) +
-           ".html";
+    return folder + std::to_string(a) + "_" + std::to_string(b) + "_" + std::to_string(c) + ".html";
 }
 
 }  // namespace qelvora

@@ -27,8 +27,8 @@ struct ArticleResult {
 struct ArticleResults {
     // Matches of the pattern; 0 also when the pattern could not run over the page.
     int matches = 0;
-    // The matches whose abstract names a time, in page order. Titles and links are kept
-    // exactly as the page has them: entities, tags and escapes included.
+    // The matches whose abstract names a time, in page order. Titles are made readable
+    // (readable_title.h); links are kept exactly as the page has them.
     std::vector<ArticleResult> rows;
 };
 

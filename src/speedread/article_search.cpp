@@ -16,6 +16,13 @@ bool AsksForVerification(const SearchAnswer& answer) {
     return answer.verificationRedirect || IsVerificationPage(answer.page);
 }
 
+// A response with a 2xx status arrived: its page is the search's answer. Anything else is a
+// failure of the search, named by its status line or numbered text.
+bool Arrived(const SearchAnswer& answer) {
+    const auto code = text::ToInteger(answer.status);
+    return code >= 200 && code <= 299;
+}
+
 }  // namespace
 
 std::string ArticleSearchAddress(const std::string& searchBase, const Text& word,
@@ -41,8 +48,8 @@ int ShowArticleResults(const SearchFindings& findings, LatestWork& search,
         screen.DeleteAllRows(ui::kArticles);
         // Set or cleared by every search that reaches the list, so it never outlives the
         // search it explains.
-        screen.SetPlaceholderText(ui::kArticles,
-                                  findings.verificationAsked ? kVerificationAsked : Text());
+        screen.SetPlaceholderText(
+            ui::kArticles, findings.verificationAsked ? kVerificationAsked : findings.failure);
         if (results.matches == 0) return;
         for (const ArticleResult& result : results.rows) {
             const int r = screen.InsertRow(ui::kArticles);
@@ -69,7 +76,8 @@ int ParseArticleResults(const Text& page, LatestWork& search,
 
 void ArticleSearch(const std::string& address, LatestWork& search,
                    const std::function<void()>& openFirst) {
-    const SearchAnswer answer = FetchSearchAnswer(address, search.StopToken());
+    SearchCookies cookies;
+    const SearchAnswer answer = FetchSearchAnswer(address, search.StopToken(), cookies);
     if (search.Cancelled()) return;
     SearchFindings findings{CutArticleResults(answer.page)};
     // A page that holds results is read whatever else it says: the verification's words can
@@ -77,12 +85,16 @@ void ArticleSearch(const std::string& address, LatestWork& search,
     if (findings.results.matches == 0) {
         if (AsksForVerification(answer)) {
             findings.verificationAsked = true;
+        } else if (!Arrived(answer)) {
+            // The JSON form would meet the same failure: one request, and the failure named.
+            findings.failure = answer.status;
         } else {
             const SearchAnswer json =
-                FetchSearchAnswer(JsonSearchAddress(address), search.StopToken());
+                FetchSearchAnswer(JsonSearchAddress(address), search.StopToken(), cookies);
             if (search.Cancelled()) return;
             findings.results = CutJsonArticleResults(json.page);
             findings.verificationAsked = findings.results.matches == 0 && AsksForVerification(json);
+            if (findings.results.matches == 0 && !Arrived(json)) findings.failure = json.status;
         }
     }
     ShowArticleResults(findings, search, openFirst);

@@ -26,12 +26,15 @@ struct SearchFindings {
     ArticleResults results;
     // The search asked for a verification instead of answering (search_verification.h).
     bool verificationAsked = false;
+    // Why the search has no answer: the status line of a response other than 2xx, or the
+    // transfer's numbered failure; empty when a page arrived.
+    Text failure{};
 };
 
 // Fills the article list with what a search found, in one window-thread slot: the list is
 // emptied, then one numbered row per result with a time, the first row selected and
 // openFirst run. The list's empty area says why there is nothing when the search asked for
-// a verification, and says nothing otherwise. With no result at all the user is told
+// a verification or failed, and says nothing otherwise. With no result at all the user is told
 // "读取失败！", once. Returns the number of results found, rows or not. Nothing is written
 // or shown once the search has been superseded.
 int ShowArticleResults(const SearchFindings& findings, LatestWork& search,
@@ -43,9 +46,10 @@ int ParseArticleResults(const Text& page, LatestWork& search,
                         const std::function<void()>& openFirst);
 
 // The body of a search's thread. It fetches the result page and cuts it with the result
-// pattern. When that finds nothing, a request refused with a verification ends the search;
-// otherwise the search's JSON form of the same query is fetched and read. Then
-// ShowArticleResults. The previous results stay in the list while the pages are fetched.
+// pattern. When that finds nothing, a request refused with a verification ends the search,
+// and so does a failed one (no 2xx response); otherwise the search's JSON form of the same
+// query is fetched and read. Then ShowArticleResults. The previous results stay in the list while
+// the pages are fetched.
 void ArticleSearch(const std::string& address, LatestWork& search,
                    const std::function<void()>& openFirst);
 

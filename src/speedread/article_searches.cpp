@@ -14,8 +14,8 @@ namespace {
 
 // Starts body as the latest work of sequence, with the writes that count only while it is.
 template <typename Body>
-void StartLatest(Toolkit& ui, std::shared_ptr<FetchSequence> sequence,
-                 FetchSequence::Ticket ticket, Body body) {
+void StartLatest(Toolkit& ui, std::shared_ptr<FetchSequence> sequence, FetchSequence::Ticket ticket,
+                 Body body) {
     const std::uint64_t generation = ticket.generation;
     StartLatestWork(ui, std::move(ticket),
                     [&ui, sequence = std::move(sequence), generation,

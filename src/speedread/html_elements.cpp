@@ -175,6 +175,17 @@ bool HasTagName(const HtmlStartTag& tag, std::string_view name) {
     return text::EqualIgnoreCase(tag.name, name);
 }
 
+std::optional<HtmlStartTag> FirstStartTag(std::string_view page,
+                                          const std::function<bool(const HtmlStartTag&)>& wanted) {
+    TagScanner scanner(page);
+    for (Tag tag = scanner.Next(); tag.kind != Tag::Kind::None; tag = scanner.Next()) {
+        if (tag.kind != Tag::Kind::Start) continue;
+        const HtmlStartTag start{tag.name, tag.attributes};
+        if (wanted(start)) return start;
+    }
+    return std::nullopt;
+}
+
 std::optional<std::string_view> FirstElementContent(
     std::string_view page, const std::function<bool(const HtmlStartTag&)>& wanted) {
     TagScanner scanner(page);

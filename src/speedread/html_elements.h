@@ -33,6 +33,10 @@ bool HasClassBeginningWith(const HtmlStartTag& tag, std::string_view prefix);
 
 bool HasTagName(const HtmlStartTag& tag, std::string_view name);
 
+// The first start tag that wanted accepts, for elements without content ("<meta ...>").
+std::optional<HtmlStartTag> FirstStartTag(std::string_view page,
+                                          const std::function<bool(const HtmlStartTag&)>& wanted);
+
 // The inner HTML of the first element whose start tag wanted accepts, up to its matching
 // close tag; nullopt when no start tag is accepted or the element is never closed. The
 // contents of scripts, style sheets and comments are not markup and are passed over.

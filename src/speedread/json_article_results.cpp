@@ -2,9 +2,12 @@
 
 #include <simdjson.h>
 
+#include <cstdint>
+#include <ctime>
 #include <string_view>
 
 #include "platform/codepage.h"
+#include "speedread/readable_title.h"
 
 namespace qelvora {
 namespace {
@@ -14,6 +17,33 @@ Text LocalMember(simdjson::dom::element entry, std::string_view name) {
     std::string_view value;
     if (entry[name].get_string().get(value) != simdjson::SUCCESS) return {};
     return codepage::Utf8ToLocal(value);
+}
+
+// Seconds since 1970 as local "YYYY-MM-DD HH:MM"; empty outside the years 1970 to 9999.
+Text LocalTimeText(std::int64_t seconds) {
+    constexpr std::int64_t kEndOf9999 = 253402300799;
+    if (seconds < 0 || seconds > kEndOf9999) return {};
+    const std::time_t time = static_cast<std::time_t>(seconds);
+    std::tm local{};
+    if (localtime_r(&time, &local) == nullptr) return {};
+    char text[32];
+    const std::size_t length = std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local);
+    return Text(text, length);
+}
+
+// "time" as the search gives it: a text, or a number of seconds since 1970.
+Text TimeMember(simdjson::dom::element entry) {
+    simdjson::dom::element time;
+    if (entry["time"].get(time) != simdjson::SUCCESS) return {};
+    if (time.is_string()) return LocalMember(entry, "time");
+    std::int64_t seconds = 0;
+    if (time.get_int64().get(seconds) == simdjson::SUCCESS) return LocalTimeText(seconds);
+    double fractional = 0;
+    if (time.get_double().get(fractional) == simdjson::SUCCESS && fractional >= 0 &&
+        fractional < 1e15) {
+        return LocalTimeText(static_cast<std::int64_t>(fractional));
+    }
+    return {};
 }
 
 }  // namespace
@@ -34,11 +64,11 @@ ArticleResults CutJsonArticleResults(const Text& page) {
     for (simdjson::dom::element entry : entries) {
         if (!entry.is_object()) continue;
         ++results.matches;
-        Text time = LocalMember(entry, "time");
+        Text time = TimeMember(entry);
         // As on the result page: a result without a time gets no row, and uses up no number.
         if (time.empty()) continue;
-        results.rows.push_back(
-            {LocalMember(entry, "title"), std::move(time), LocalMember(entry, "url")});
+        results.rows.push_back({ReadableTitle(LocalMember(entry, "title")), std::move(time),
+                                LocalMember(entry, "url")});
     }
     return results;
 }

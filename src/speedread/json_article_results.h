@@ -14,8 +14,10 @@ namespace qelvora {
 // The JSON form of the search at address (an ArticleSearchAddress).
 std::string JsonSearchAddress(const std::string& address);
 
-// matches: the entries that are objects; rows: those among them with a non-empty "time"
-// string, in page order, as local text (the JSON escapes decoded). A missing title or url
+// matches: the entries that are objects; rows: those among them with a time, in page order,
+// as local text (the JSON escapes decoded, the title made readable as readable_title.h
+// says). "time" is a non-empty string as it stands, or a number of seconds since 1970,
+// shown as local "YYYY-MM-DD HH:MM". A missing title or url
 // leaves its cell empty. Text that is no JSON, or JSON without feed.entry[], holds none.
 // page: local text, as HttpRequest returns it.
 ArticleResults CutJsonArticleResults(const Text& page);

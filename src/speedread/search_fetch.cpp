@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "http/http_request.h"
+#include "http/url_parts.h"
 #include "speedread/search_verification.h"
 
 namespace qelvora {
@@ -53,19 +54,22 @@ Text ResolveLocation(const Text& from, const Text& location) {
     return Text(origin) + Text(folder) + location;
 }
 
-SearchAnswer FetchSearchAnswer(const std::string& address, std::stop_token stop) {
+SearchAnswer FetchSearchAnswer(const std::string& address, std::stop_token stop,
+                               SearchCookies& cookies) {
     Text current = address;
     for (int hop = 0; hop <= kSearchRedirectHops; ++hop) {
         Text status;
         Text location;
         HttpOptions options;
+        // Merged with what this host set before, and sent when there is any.
+        options.RequestCookies = &cookies[UrlHost(current, /*keepPort=*/true)];
         options.NoRedirect = true;
         options.RedirectLocation = &location;
         options.StatusText = &status;
         options.Stop = stop;
         Text page = HttpRequest(current, options);
         if (!IsRedirect(status) || location.empty() || stop.stop_requested()) {
-            return {std::move(page), false};
+            return {std::move(page), false, std::move(status)};
         }
         current = ResolveLocation(current, location);
         if (IsVerificationAddress(current)) return {{}, true};

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "platform/codepage.h"
+#include "speedread/html_elements.h"
 
 namespace qelvora {
 
@@ -20,7 +21,14 @@ bool IsVerificationAddress(const Text& address) {
 
 bool IsVerificationPage(const Text& page) {
     static const Text kHeading = codepage::Utf8ToLocal("百度安全验证");
-    return text::Find(page, kHeading) != text::kNotFound;
+    static const Text kSoftBlock = codepage::Utf8ToLocal("网络不给力");
+    if (text::Find(page, kHeading) != text::kNotFound) return true;
+    for (std::string_view element : {"title", "h1", "h2", "h3"}) {
+        const auto content = FirstElementContent(
+            page, [&](const HtmlStartTag& tag) { return HasTagName(tag, element); });
+        if (content && text::Find(*content, kSoftBlock) != text::kNotFound) return true;
+    }
+    return false;
 }
 
 }  // namespace qelvora

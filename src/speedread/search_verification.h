@@ -15,7 +15,8 @@ inline constexpr const char* kVerificationWords[] = {"wappass", "captcha", "anti
 // any letter case. The query is left out: it holds the searched word, which may be any word.
 bool IsVerificationAddress(const Text& address);
 
-// True when the page carries the verification page's own heading, "百度安全验证".
+// True when the page carries the verification page's own heading, "百度安全验证", or is the
+// search's soft block: a page whose title or first h1, h2 or h3 says "网络不给力".
 bool IsVerificationPage(const Text& page);
 
 }  // namespace qelvora

@@ -14,8 +14,10 @@ inline constexpr std::string_view kTodaysTitleClass = "index-module_articleTitle
 inline constexpr std::string_view kTodaysBodyClass = "index-module_articleWrap";
 
 // The inner HTML of the first h2 whose class begins with kTodaysTitleClass; else the
-// page's <title> up to its first "_" or "-" (where the platform's own name begins); white
-// space around it taken off. Empty when neither holds anything.
+// content of <meta property="og:title">; else the page's <title> without the site name the
+// platform puts at its end ("_百度百家号", "-百家号", " - 百度" and the like). White space
+// around it taken off; from the last two, "<" and ">" escaped, since they are text there and
+// the title goes into a page as HTML. Empty when none holds anything.
 Text TodaysArticleTitle(const Text& page);
 
 // The inner HTML of the element marked data-testid="article"; else that of the div whose

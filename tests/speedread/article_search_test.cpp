@@ -59,8 +59,8 @@ TEST(CutArticleResults, OnlyResultsWithATimeGetARowAndEveryMatchCounts) {
     ASSERT_EQ(results.rows.size(), 2u);
     EXPECT_EQ(results.rows[0],
               (ArticleResult{Local("第一篇"), Local("2026年12月1日"), "http://r.test/link?url=1"}));
-    // Entities, escapes and tags stay exactly as the page has them.
-    EXPECT_EQ(results.rows[1], (ArticleResult{"Third &amp; &quot;last&quot; \\u4e00 <em>x</em>",
+    // The title reads as a person would write it; the link stays exactly as the page has it.
+    EXPECT_EQ(results.rows[1], (ArticleResult{Local("Third & \"last\" 一 <em>x</em>"),
                                               Local("3小时前"), "http://r.test/link?url=3&amp;b=1"}));
 }
 
@@ -209,6 +209,19 @@ TEST_F(ArticleSearchTodayTest, AVerificationEmptiesTheListSaysSoThereAndTellsOnc
              s.Page(Target(), ReadDataFile("speedread/verification_page.html"));
          },
          {Target()}},
+        {"a soft block in the title",
+         [](FakeServices& s) {
+             s.Page(Target(),
+                    "<html><head><meta charset=\"utf-8\"><title>网络不给力，请稍后重试</title>"
+                    "</head></html>");
+         },
+         {Target()}},
+        {"a soft block in the heading",
+         [](FakeServices& s) {
+             s.Page(Target(),
+                    "<meta charset=\"utf-8\"><title>百度一下</title><h2> 网络不给力 </h2>");
+         },
+         {Target()}},
         {"the JSON form redirected",
          [](FakeServices& s) {
              s.Page(Target(), kAnotherLayout);
@@ -236,6 +249,39 @@ TEST_F(ArticleSearchTodayTest, AVerificationEmptiesTheListSaysSoThereAndTellsOnc
             asked.push_back(request.target);
         }
         EXPECT_EQ(asked, c.asked);
+    }
+}
+
+// A search that got no page asks once, not once more in the JSON form, and names the failure.
+TEST_F(ArticleSearchTodayTest, AFailedSearchAsksOnceAndSaysWhy) {
+    struct Case {
+        const char* name;
+        std::function<void(LoopbackConnection&)> answer;
+        std::string line;  // the line's start
+    };
+    const Case cases[] = {
+        {"a server error",
+         [](LoopbackConnection& reply) {
+             reply.Send(LoopbackServer::Response(500, "Internal Server Error", {}, "oops"));
+         },
+         "500 Internal Server Error"},
+        {"a reset before any answer", [](LoopbackConnection& reply) { reply.Reset(); }, "712 "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoopbackServer server(
+            [&](const ReceivedRequest&, LoopbackConnection& reply) { c.answer(reply); });
+        MemoryToolkit ui;
+        LatestWorkFixture search(ui);
+        int opened = 0;
+        ArticleSearch(server.Url("") + Target(), search.work, [&] { ++opened; });
+
+        EXPECT_EQ(server.Requests().size(), 1u);
+        EXPECT_TRUE(ui.Rows(kArticles).empty());
+        EXPECT_TRUE(ui.PlaceholderText(kArticles).starts_with(c.line))
+            << ui.PlaceholderText(kArticles);
+        EXPECT_EQ(opened, 0);
+        EXPECT_EQ(testing::BoxTexts(ui), std::vector<Text>{Local("读取失败！")});
     }
 }
 
@@ -283,12 +329,13 @@ TEST_F(ArticleSearchTodayTest, APageWithoutResultsIsFollowedByTheJsonFormWhoseEn
 }
 
 TEST_F(ArticleSearchTodayTest, NothingInEitherFormSaysReadingFailedOnce) {
-    const std::vector<FakeServices::Reply> jsonReplies = {
-        {200, {"Content-Type: application/json"}, R"({"feed":{"entry":[]}})"},
-        {200, {"Content-Type: text/html"}, kAnotherLayout},
-        {404, {}, ""},
+    const std::vector<std::pair<FakeServices::Reply, std::string>> jsonReplies = {
+        {{200, {"Content-Type: application/json"}, R"({"feed":{"entry":[]}})"}, ""},
+        {{200, {"Content-Type: text/html"}, kAnotherLayout}, ""},
+        // A failed JSON form is named in the list.
+        {{404, {}, ""}, "404 Other"},
     };
-    for (const FakeServices::Reply& reply : jsonReplies) {
+    for (const auto& [reply, line] : jsonReplies) {
         SCOPED_TRACE(reply.body);
         FakeServices services;
         MemoryToolkit ui;
@@ -298,7 +345,7 @@ TEST_F(ArticleSearchTodayTest, NothingInEitherFormSaysReadingFailedOnce) {
         int opened = 0;
         ArticleSearch(services.Base() + Target(), search.work, [&] { ++opened; });
         EXPECT_TRUE(ui.Rows(kArticles).empty());
-        EXPECT_EQ(ui.PlaceholderText(kArticles), "");
+        EXPECT_EQ(ui.PlaceholderText(kArticles), line);
         EXPECT_EQ(opened, 0);
         ASSERT_EQ(ui.MessageBoxes().size(), 1u);
         EXPECT_EQ(ui.MessageBoxes()[0].text, Local("读取失败！"));

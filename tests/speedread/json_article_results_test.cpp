@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
 #include <string>
 
 #include "speed_read_fixture.h"
@@ -26,13 +28,32 @@ TEST(CutJsonArticleResults, RecordedPageEntriesWithATimeMakeRowsAndEveryEntryCou
 
 TEST(CutJsonArticleResults, EntriesAreObjectsAndMembersMayBeMissing) {
     const ArticleResults results = CutJsonArticleResults(Local(
-        R"({"feed":{"entry":[1,"x",null,{"time":5,"title":"number time"},)"
+        R"({"feed":{"entry":[1,"x",null,{"time":true,"title":"no time"},)"
         R"({"title":"\ud83d\ude00 没有地址","time":"1日"},{"url":"http://r.test/2","time":"2日"}]}})"));
     EXPECT_EQ(results.matches, 3);
     ASSERT_EQ(results.rows.size(), 2u);
     // A character outside GBK keeps its GB18030 form.
     EXPECT_EQ(results.rows[0], (ArticleResult{Local("😀 没有地址"), Local("1日"), ""}));
     EXPECT_EQ(results.rows[1], (ArticleResult{"", Local("2日"), "http://r.test/2"}));
+}
+
+// The search also gives a time as seconds since 1970, shown in the user's time zone.
+TEST(CutJsonArticleResults, NumericTimeIsShownAsLocalDateAndMinute) {
+    const char* const savedZone = std::getenv("TZ");
+    const std::string saved = savedZone ? savedZone : "";
+    setenv("TZ", "CST-8", 1);  // POSIX form: needs no zone files
+    tzset();
+    const ArticleResults results = CutJsonArticleResults(Local(
+        R"({"feed":{"entry":[{"title":"a","time":1765600000},{"title":"b","time":1765600000.9},)"
+        R"({"title":"c","time":-1},{"title":"d","time":1e300},{"title":"e","time":0}]}})"));
+    savedZone ? setenv("TZ", saved.c_str(), 1) : unsetenv("TZ");
+    tzset();
+
+    EXPECT_EQ(results.matches, 5);
+    ASSERT_EQ(results.rows.size(), 3u);
+    EXPECT_EQ(results.rows[0].time, "2025-12-13 12:26");
+    EXPECT_EQ(results.rows[1].time, "2025-12-13 12:26");
+    EXPECT_EQ(results.rows[2], (ArticleResult{"e", "1970-01-01 08:00", ""}));
 }
 
 TEST(CutJsonArticleResults, AnythingButFeedEntriesHoldsNone) {

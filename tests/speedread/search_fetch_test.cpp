@@ -41,10 +41,11 @@ std::vector<std::string> Targets(const FakeServices& services) {
 
 TEST(FetchSearchAnswer, FollowsOrdinaryMovesHopByHop) {
     FakeServices services;
+    SearchCookies cookies;
     services.Redirect("/s?wd=a", "/moved?wd=a");
     services.Redirect("/moved?wd=a", services.Url("/final"));
     services.Page("/final", "<html>results</html>");
-    const SearchAnswer answer = FetchSearchAnswer(services.Url("/s?wd=a"), {});
+    const SearchAnswer answer = FetchSearchAnswer(services.Url("/s?wd=a"), {}, cookies);
     EXPECT_EQ(answer.page, "<html>results</html>");
     EXPECT_FALSE(answer.verificationRedirect);
     EXPECT_EQ(Targets(services), (std::vector<std::string>{"/s?wd=a", "/moved?wd=a", "/final"}));
@@ -52,10 +53,11 @@ TEST(FetchSearchAnswer, FollowsOrdinaryMovesHopByHop) {
 
 TEST(FetchSearchAnswer, StopsAtARedirectToVerificationWithoutGoingThere) {
     FakeServices services;
+    SearchCookies cookies;
     services.Redirect("/s?wd=a", "/moved");
     services.Redirect("/moved", "/static/captcha/tuxing.html?backurl=x");
     services.Page("/static/captcha/tuxing.html?backurl=x", "puzzle");
-    const SearchAnswer answer = FetchSearchAnswer(services.Url("/s?wd=a"), {});
+    const SearchAnswer answer = FetchSearchAnswer(services.Url("/s?wd=a"), {}, cookies);
     EXPECT_TRUE(answer.verificationRedirect);
     EXPECT_EQ(answer.page, "");
     EXPECT_EQ(Targets(services), (std::vector<std::string>{"/s?wd=a", "/moved"}));
@@ -63,8 +65,9 @@ TEST(FetchSearchAnswer, StopsAtARedirectToVerificationWithoutGoingThere) {
 
 TEST(FetchSearchAnswer, ALocationOnAnAnswerThatIsNoRedirectIsNotFollowed) {
     FakeServices services;
+    SearchCookies cookies;
     services.SetReply("/s?wd=a", {200, {"Location: /captcha"}, "page"});
-    const SearchAnswer answer = FetchSearchAnswer(services.Url("/s?wd=a"), {});
+    const SearchAnswer answer = FetchSearchAnswer(services.Url("/s?wd=a"), {}, cookies);
     EXPECT_EQ(answer.page, "page");
     EXPECT_FALSE(answer.verificationRedirect);
     EXPECT_EQ(Targets(services), std::vector<std::string>{"/s?wd=a"});
@@ -72,11 +75,55 @@ TEST(FetchSearchAnswer, ALocationOnAnAnswerThatIsNoRedirectIsNotFollowed) {
 
 TEST(FetchSearchAnswer, ARedirectLoopEndsAfterAsManyHopsAsTheTransportFollows) {
     FakeServices services;
+    SearchCookies cookies;
     services.Redirect("/loop", "/loop");
-    const SearchAnswer answer = FetchSearchAnswer(services.Url("/loop"), {});
+    const SearchAnswer answer = FetchSearchAnswer(services.Url("/loop"), {}, cookies);
     EXPECT_EQ(answer.page, "");
     EXPECT_FALSE(answer.verificationRedirect);
     EXPECT_EQ(Targets(services).size(), static_cast<std::size_t>(kSearchRedirectHops + 1));
+}
+
+TEST(FetchSearchAnswer, StatusNamesTheAnswerOrTheFailure) {
+    FakeServices services;
+    SearchCookies cookies;
+    services.SetReply("/s?wd=a", {503, {}, "busy"});
+    EXPECT_EQ(FetchSearchAnswer(services.Url("/s?wd=a"), {}, cookies).status,
+              "503 Other");
+    const std::string unreachable = services.Url("/s?wd=a");
+    services.Server().Stop();
+    const SearchAnswer failed = FetchSearchAnswer(unreachable, {}, cookies);
+    EXPECT_EQ(failed.page, "");
+    EXPECT_GE(text::ToInteger(failed.status), 700) << failed.status;
+}
+
+// A hop that sets a cookie gets it back on the next hop to its host, and on the next request
+// of the same search; a hop to another host does not see it.
+TEST(FetchSearchAnswer, CookiesSetOnAHopGoBackToTheirHostOnly) {
+    FakeServices services;
+    SearchCookies cookies;
+    const std::string otherHost = "http://localhost:" + std::to_string(services.Server().Port());
+    services.SetReply("/s?wd=a", {302, {"Location: /moved", "Set-Cookie: BAIDUID=abc; path=/"}, ""});
+    services.SetReply("/moved",
+                      {302, {"Location: " + otherHost + "/away", "Set-Cookie: H_PS=1; path=/"}, ""});
+    services.Page("/away", "results");
+    services.Page("/s?wd=a&tn=json", "{}");
+
+    EXPECT_EQ(FetchSearchAnswer(services.Url("/s?wd=a"), {}, cookies).page, "results");
+    EXPECT_EQ(FetchSearchAnswer(services.Url("/s?wd=a&tn=json"), {}, cookies).page, "{}");
+
+    const auto cookieLine = [&](const std::string& target) {
+        for (const ReceivedRequest& request : services.RequestsFor(target)) {
+            for (const std::string& line : request.headerLines) {
+                if (line.starts_with("Cookie: ")) return line;
+            }
+            return std::string("(none)");
+        }
+        return std::string("(not asked)");
+    };
+    EXPECT_EQ(cookieLine("/s?wd=a"), "(none)");
+    EXPECT_EQ(cookieLine("/moved"), "Cookie: BAIDUID=abc");
+    EXPECT_EQ(cookieLine("/away"), "(none)");
+    EXPECT_EQ(cookieLine("/s?wd=a&tn=json"), "Cookie: H_PS=1; BAIDUID=abc");
 }
 
 }  // namespace

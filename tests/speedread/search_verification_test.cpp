@@ -36,5 +36,24 @@ TEST(IsVerificationPage, TheRecordedVerificationPageAndNoOther) {
     EXPECT_FALSE(IsVerificationPage(""));
 }
 
+TEST(IsVerificationPage, ASoftBlockByItsTitleOrHeadingOnly) {
+    struct Case {
+        const char* page;  // UTF-8
+        bool verification;
+    };
+    const Case cases[] = {
+        {"<title>网络不给力，请稍后重试</title>", true},
+        {"<title>百度一下</title><h1>网络不给力</h1>", true},
+        {"<title>百度一下</title><h3 class=\"t\">稍后 网络不给力 </h3>", true},
+        // In a result's text, or in a script, it is no block.
+        {"<title>搜索</title><p>网络不给力怎么办</p>", false},
+        {"<title>搜索</title><script>var t='<h2>网络不给力</h2>';</script>", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        EXPECT_EQ(IsVerificationPage(Local(c.page)), c.verification);
+    }
+}
+
 }  // namespace
 }  // namespace qelvora::testing

@@ -46,14 +46,31 @@ TEST(TodaysArticleMarkup, RecordedPageWithThePageTitleAndTheWrapDiv) {
     EXPECT_EQ(TodaysArticleBody(page), Local(kWrapBody));
 }
 
-TEST(TodaysArticleTitle, TheHeadingElseThePageTitleBeforeTheSiteName) {
+TEST(TodaysArticleTitle, TheHeadingElseOpenGraphElseThePageTitleWithoutTheSiteName) {
     struct Case {
         const char* page;   // UTF-8
         const char* title;  // UTF-8
     };
     const Case cases[] = {
         {"<title>标题 - 百度百家号</title>", "标题"},
-        {"<title>甲-乙_丙</title>", "甲"},
+        {"<title>标题_百度百家号</title>", "标题"},
+        {"<title>标题-百家号</title>", "标题"},
+        {"<title>标题 - 百度</title>", "标题"},
+        {"<title>标题_百家号_百度</title>", "标题"},
+        // Only a site name at the end goes: "-" and "_" inside the title stay.
+        {"<title>文章bare-1：测试标题</title>", "文章bare-1：测试标题"},
+        {"<title>甲-乙_丙</title>", "甲-乙_丙"},
+        {"<title>百度地图-升级_百家号</title>", "百度地图-升级"},
+        // What a title or an attribute holds is text; it must not become markup in the page.
+        {"<title>a<b>c</title>", "a&lt;b&gt;c"},
+        {"<meta property=\"og:title\" content=\" 分享<img src=x>标题 \"><title>页_百家号</title>",
+         "分享&lt;img src=x&gt;标题"},
+        {"<meta property=\"OG:TITLE\" content=\"大写属性\"><title>页</title>", "大写属性"},
+        {"<meta name=\"og:title\" content=\"不是属性\"><title>页标题</title>", "页标题"},
+        {"<meta property=\"og:title\" content=\"  \"><title>页标题</title>", "页标题"},
+        {"<h2 class=\"index-module_articleTitle_1\">标题栏</h2>"
+         "<meta property=\"og:title\" content=\"分享\">",
+         "标题栏"},
         {"<title>\n  没有站名  \n</title>", "没有站名"},
         {"<title>_百家号</title>", ""},
         {"<h2 class=\"index-module_articleTitle_1\">  </h2><title>空标题之后_百家号</title>",
