@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -24,7 +25,48 @@ namespace {
 
 using nlohmann::json;
 
-// ParseTodayBoard's checks and conversions, written for nlohmann-json.
+// ParseTodayBoard's rules and conversions, written for nlohmann-json.
+std::string StringMember(const json& item, const char* key) {
+    const auto found = item.find(key);
+    return found != item.end() && found->is_string() ? found->get<std::string>() : std::string();
+}
+
+bool IsDigits(const std::string& text) {
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::optional<TodayBoardEntry> EntryWithNlohmann(const json& item, bool pinnedByPlace) {
+    if (!item.is_object()) return std::nullopt;
+    const std::string word = StringMember(item, "word");
+    if (word.empty() || word.size() > kMaxTodayWordBytes) return std::nullopt;
+    TodayBoardEntry entry{.word = codepage::Utf8ToLocal(word)};
+    std::string score = StringMember(item, "hotScore");
+    const auto number = item.find("hotScore");
+    if (score.empty() && number != item.end() && number->is_number_unsigned()) {
+        score = std::to_string(number->get<std::uint64_t>());
+    }
+    entry.searchIndex = IsDigits(score) && score.size() <= kMaxSearchIndexDigits ? score : "-";
+    const auto tag = item.find("hotTag");
+    const std::string image = StringMember(item, "hotTagImg");
+    entry.isNew = StringMember(item, "newHotName") == "新" || StringMember(item, "hotTag") == "1" ||
+                  (tag != item.end() && tag->is_number_integer() && tag->get<std::int64_t>() == 1) ||
+                  image.find("new") != std::string::npos;
+    const auto top = item.find("isTop");
+    entry.pinned = pinnedByPlace || (top != item.end() && top->is_boolean() && top->get<bool>());
+    const auto change = item.find("hotChange");
+    if (change == item.end()) {
+        entry.trend = TodayTrend::Same;
+    } else {
+        const std::string word = change->is_string() ? change->get<std::string>() : "";
+        entry.trend = word == "up"     ? TodayTrend::Up
+                      : word == "down" ? TodayTrend::Down
+                      : word == "same" ? TodayTrend::Same
+                                       : TodayTrend::Unknown;
+    }
+    return entry;
+}
+
 std::optional<std::vector<TodayBoardEntry>> ParseWithNlohmann(const Text& page) {
     constexpr std::string_view kStart = "<!--s-data:";
     const std::size_t start = page.find(kStart);
@@ -33,48 +75,48 @@ std::optional<std::vector<TodayBoardEntry>> ParseWithNlohmann(const Text& page) 
     const std::size_t end = page.find("-->", from);
     if (end == Text::npos) return std::nullopt;
     const std::string utf8 = codepage::LocalToUtf8(std::string_view(page).substr(from, end - from));
-    if (utf8.find("\xEF\xBF\xBD") != std::string::npos) return std::nullopt;
 
     const json root = json::parse(utf8, nullptr, /*allow_exceptions=*/false);
     if (root.is_discarded()) return std::nullopt;
-    const json::json_pointer pointer("/data/cards/0/content");
-    if (!root.contains(pointer) || !root.at(pointer).is_array()) return std::nullopt;
-    const json* items = &root.at(pointer);
+    const json::json_pointer pointer("/data/cards/0");
+    if (!root.contains(pointer) || !root.at(pointer).is_object()) return std::nullopt;
+    const json& card = root.at(pointer);
+    const auto content = card.find("content");
+    if (content == card.end() || !content->is_array()) return std::nullopt;
+    const json* items = &*content;
+    std::vector<const json*> tops;
+    if (const auto top = card.find("topContent"); top != card.end() && top->is_array()) {
+        tops.push_back(&*top);
+    }
     if (!items->empty() && items->front().is_object()) {
-        const auto nested = items->front().find("content");
-        if (nested != items->front().end() && nested->is_array()) items = &*nested;
+        const json& first = items->front();
+        const auto nested = first.find("content");
+        if (nested != first.end() && nested->is_array()) {
+            items = &*nested;
+            if (const auto top = first.find("topContent"); top != first.end() && top->is_array()) {
+                tops.push_back(&*top);
+            }
+        }
     }
 
-    std::vector<TodayBoardEntry> entries;
-    for (const json& item : *items) {
-        if (!item.is_object()) return std::nullopt;
-        const auto word = item.find("word");
-        const auto score = item.find("hotScore");
-        const auto change = item.find("hotChange");
-        const auto top = item.find("isTop");
-        const auto newName = item.find("newHotName");
-        if (word == item.end() || !word->is_string() ||
-            word->get_ref<const std::string&>().empty() || score == item.end() ||
-            !score->is_string() || change == item.end() || !change->is_string() ||
-            (top != item.end() && !top->is_boolean()) ||
-            (newName != item.end() && !newName->is_string())) {
-            return std::nullopt;
+    std::vector<TodayBoardEntry> pinned;
+    std::vector<TodayBoardEntry> ranked;
+    const auto take = [&](const json& item, bool pinnedByPlace) {
+        std::optional<TodayBoardEntry> entry = EntryWithNlohmann(item, pinnedByPlace);
+        if (!entry) return;
+        if (!entry->pinned) {
+            ranked.push_back(std::move(*entry));
+        } else if (std::none_of(pinned.begin(), pinned.end(),
+                                [&](const auto& other) { return other.word == entry->word; })) {
+            pinned.push_back(std::move(*entry));
         }
-        const std::string& digits = score->get_ref<const std::string&>();
-        if (digits.empty() || !std::all_of(digits.begin(), digits.end(),
-                                           [](char c) { return c >= '0' && c <= '9'; })) {
-            return std::nullopt;
-        }
-        const std::string& changeWord = change->get_ref<const std::string&>();
-        const TodayTrend trend = changeWord == "up"     ? TodayTrend::Up
-                                 : changeWord == "down" ? TodayTrend::Down
-                                 : changeWord == "same" ? TodayTrend::Same
-                                                        : TodayTrend::Unknown;
-        entries.push_back({codepage::Utf8ToLocal(word->get_ref<const std::string&>()), digits,
-                           newName != item.end() && newName->get_ref<const std::string&>() == "新",
-                           top != item.end() && top->get<bool>(), trend});
+    };
+    for (const json* top : tops) {
+        for (const json& item : *top) take(item, true);
     }
-    return entries;
+    for (const json& item : *items) take(item, false);
+    pinned.insert(pinned.end(), ranked.begin(), ranked.end());
+    return pinned;
 }
 
 template <typename Parse>

@@ -25,37 +25,56 @@ DIGITS = re.compile(r"[0-9]+\Z")
 TRENDS = {"up": "up", "down": "down", "same": "same"}
 
 
+def parse_entry(item, pinned_by_place):
+    """One entry as the program reads it; None for an entry without a usable word."""
+    if not isinstance(item, dict):
+        return None
+    word = item.get("word")
+    if not isinstance(word, str) or not word or len(word.encode("utf-8")) > 1024:
+        return None
+    score = item.get("hotScore")
+    if isinstance(score, int) and not isinstance(score, bool) and score >= 0:
+        score = str(score)
+    score = score if isinstance(score, str) and DIGITS.match(score) and len(score) <= 20 else "-"
+    tag, image = item.get("hotTag"), item.get("hotTagImg")
+    new = (item.get("newHotName") == "新" or tag == "1" or tag == 1 or
+           (isinstance(image, str) and "new" in image))
+    top = item.get("isTop")
+    change = item.get("hotChange", "same")
+    return (word.encode("gb18030"), score.encode("gb18030"), new,
+            pinned_by_place or top is True, TRENDS.get(change) if isinstance(change, str) else None)
+
+
 def parse(local_page):
-    """The entries as (word, search index, new, pinned, trend), texts in local text; None
-    for a page without data or with malformed data."""
+    """The entries as (word, search index, new, pinned, trend), texts in local text, pinned
+    ones first; None for a page without data or with data of no board's shape."""
     found = DATA_COMMENT.search(local_page)
     if found is None:
         return None
     text = found.group(1).decode("gb18030", errors="replace")
-    if "\ufffd" in text:
-        return None
     try:
-        root = json.loads(text)
-        items = root["data"]["cards"][0]["content"]
+        card = json.loads(text)["data"]["cards"][0]
+        items = card["content"]
     except (ValueError, KeyError, IndexError, TypeError):
         return None
     if not isinstance(items, list):
         return None
+    tops = [card["topContent"]] if isinstance(card.get("topContent"), list) else []
     if items and isinstance(items[0], dict) and isinstance(items[0].get("content"), list):
+        if isinstance(items[0].get("topContent"), list):
+            tops.append(items[0]["topContent"])
         items = items[0]["content"]
-    entries = []
-    for item in items:
-        if not isinstance(item, dict):
-            return None
-        word, score, change = item.get("word"), item.get("hotScore"), item.get("hotChange")
-        top, new_name = item.get("isTop", False), item.get("newHotName", "")
-        if not (isinstance(word, str) and word and isinstance(score, str) and
-                DIGITS.match(score) and isinstance(change, str) and isinstance(top, bool) and
-                isinstance(new_name, str)):
-            return None
-        entries.append((word.encode("gb18030"), score.encode("gb18030"), new_name == "新", top,
-                        TRENDS.get(change)))
-    return entries
+    pinned, ranked = [], []
+    for place, pinned_by_place in [(top, True) for top in tops] + [(items, False)]:
+        for item in place:
+            entry = parse_entry(item, pinned_by_place)
+            if entry is None:
+                continue
+            if not entry[3]:
+                ranked.append(entry)
+            elif all(other[0] != entry[0] for other in pinned):
+                pinned.append(entry)
+    return pinned + ranked
 
 
 def python_microseconds(local_page):

@@ -24,7 +24,13 @@ from loopback_server import DEFAULT_HEADER_LINES, without_host
 BINARY = None
 
 # 树型框1 items (pre-order indexes) and their boards.
-ITEM_REALTIME, ITEM_LIVELIHOOD, ITEM_ENTERTAINMENT = 2, 5, 6  # 1, 342, 344
+ITEM_REALTIME, ITEM_LIVELIHOOD, ITEM_ENTERTAINMENT, ITEM_SPORTS = 2, 5, 6, 7  # 1, 342, 344, 11
+# The group 人物, and its first board once it is expanded: 热点人物 (258), without counterpart.
+ITEM_PEOPLE, ITEM_HOT_PEOPLE = 8, 9
+
+# The rows of today_2026.html that carry a red "新" (0 is the pinned entry); the list shows
+# the first of its 51 rows only, so the check stops at the last row shown.
+NEW_ROWS_2026 = {1, 3, 9, 14, 22, 27, 40}
 
 # today_flat.html as the list must show it: the pinned entry first ("置顶", "-" and "-" in
 # black), then new entries with a red "新", rising ones with a red ▲, falling ones with a
@@ -83,6 +89,13 @@ class TodayBoards(unittest.TestCase):
         cls.server.serve(342, body=board_pages.board_page([]).encode("gbk"))
         cls.server.serve("/board?tab=livelihood", body=board_pages.recorded_board("today_empty.html"))
         cls.server.serve(344, body=board_pages.board_page([]).encode("gbk"))
+        cls.server.serve("/board?tab=new_entertainment",
+                         body=board_pages.recorded_board("today_2026.html"))
+        cls.server.serve(11, body=board_pages.board_page([]).encode("gbk"))
+        cls.server.serve("/board?tab=sports", body=board_pages.recorded_board("today_shell.html"))
+        cls.server.serve("/api/board?platform=wise&tab=sports",
+                         body=board_pages.recorded_board("today_2026_answer.json"))
+        cls.server.serve(258, body=board_pages.board_page([]).encode("gbk"))
         cls.app = e2e_session.Qelvora(BINARY, cls.server.base)
         cls.item1 = cls.app.tree_row_pitch()
         cls.app.click(*e2e_session.AUTO_REFRESH_BOX)  # no timer tick in between
@@ -146,14 +159,26 @@ class TodayBoards(unittest.TestCase):
         self.assertEqual(self.app.caption(), "Qelvora-Drimmet  —  实时热点")
 
     def test_2_board_without_counterpart_says_it_stopped(self):
-        before = self.double_click(ITEM_ENTERTAINMENT, "/buzz?b=344")
+        # Open the group 人物 by keyboard; a click on a group fetches nothing.
+        before = self.server.request_count()
+        self.app.select_item(ITEM_PEOPLE, self.item1)
+        time.sleep(0.2)
+        self.app.xdotool("key", "Right")
+        time.sleep(0.3)
+        self.assertEqual(self.server.request_count(), before)
+        before = self.double_click(ITEM_HOT_PEOPLE, "/buzz?b=258")
         change = self.wait_for_line()
         self.save("today-board-stopped")
         self.assertIsAPlaceholderLine(change)
         # The line is drawn once the worker is done: no counterpart was asked for.
         self.assertEqual([line for line, _ in self.server.requests[before:]],
-                         ["GET /buzz?b=344 HTTP/1.1"])
+                         ["GET /buzz?b=258 HTTP/1.1"])
         self.lines["stopped"] = change
+        # Closed again, so that the items below 热点 stand where they stood.
+        self.app.select_item(ITEM_PEOPLE, self.item1)
+        time.sleep(0.2)
+        self.app.xdotool("key", "Left")
+        time.sleep(0.3)
 
     def test_3_counterpart_without_entries_says_none_found(self):
         self.double_click(ITEM_LIVELIHOOD, "/buzz?b=342", "/board?tab=livelihood")
@@ -169,6 +194,37 @@ class TodayBoards(unittest.TestCase):
         extra = (stopped["right"] - stopped["left"]) - (change["right"] - change["left"])
         self.assertGreater(extra, 0.6 * em)
         self.assertLess(extra, 1.5 * em)
+
+    def assertShowsThe2026Board(self, rows):
+        self.assertGreaterEqual(len(rows), 20, "too few rows shown")
+        for index, row in enumerate(rows):
+            expected = ["dark", "dark", "red" if index in NEW_ROWS_2026 else "dark", "dark",
+                        "dark"]
+            self.assertEqual(row["cells"], expected, "row %d" % index)
+
+    def wait_for_2026_board(self):
+        return self.app.wait_for_rows(
+            lambda rows: len(rows) >= 20 and all(
+                row["cells"][2] == ("red" if i in NEW_ROWS_2026 else "dark")
+                for i, row in enumerate(rows)))
+
+    def test_4_realtime_falls_back_to_the_board_as_served_in_2026(self):
+        # The same board, its counterpart now in the shape the service sent in August 2026:
+        # no score and no change, new marks by newHotName and hotTag.
+        self.server.serve("/board?tab=realtime", body=board_pages.recorded_board("today_2026.html"))
+        self.double_click(ITEM_REALTIME, "/buzz?b=1", "/board?tab=realtime")
+        rows = self.wait_for_2026_board()
+        self.save("today-board-2026")
+        self.assertShowsThe2026Board(rows)
+
+    def test_5_page_drawn_by_script_falls_back_to_the_json_address(self):
+        before = self.double_click(ITEM_SPORTS, "/buzz?b=11", "/board?tab=sports",
+                                   "/api/board?platform=wise&tab=sports")
+        rows = self.wait_for_2026_board()
+        self.assertShowsThe2026Board(rows)
+        self.assertEqual([line for line, _ in self.server.requests[before:]],
+                         ["GET /buzz?b=11 HTTP/1.1", "GET /board?tab=sports HTTP/1.1",
+                          "GET /api/board?platform=wise&tab=sports HTTP/1.1"])
 
 
 if __name__ == "__main__":
