@@ -20,6 +20,13 @@ QItemSelectionModel::SelectionFlags BoardTree::selectionCommand(const QModelInde
     // Nothing under the mouse, or a Ctrl+click that would only take the selection away:
     // the selected item stays selected.
     if (!index.isValid()) return QItemSelectionModel::NoUpdate;
+    // Only the left button chooses a board; a right or middle click leaves the choice alone.
+    if (event != nullptr &&
+        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease ||
+         event->type() == QEvent::MouseButtonDblClick) &&
+        static_cast<const QMouseEvent*>(event)->button() != Qt::LeftButton) {
+        return QItemSelectionModel::NoUpdate;
+    }
     const QItemSelectionModel::SelectionFlags command = QTreeWidget::selectionCommand(index, event);
     if ((command & QItemSelectionModel::Deselect) && !(command & QItemSelectionModel::Select)) {
         return QItemSelectionModel::NoUpdate;

@@ -1,9 +1,10 @@
 #pragma once
 // BoardTree: the tree of boards. Like a Win32 tree it always keeps a current item once one is
-// selected: a click in its empty area or a Ctrl+click on the selected item leaves the
-// selection as it is, so the refresh timer keeps fetching the board the user chose. It
-// reports a double-click anywhere in its area, the empty part included, and Enter (Return
-// or the keypad's Enter) as a double-click, so that the keyboard can do what the mouse does.
+// selected: a click in its empty area, a Ctrl+click on the selected item or a click with the
+// right or middle button leaves the selection as it is, so the refresh timer keeps fetching
+// the board the user chose. It reports a left double-click anywhere in its area, the empty
+// part included, and Enter (Return or the keypad's Enter) as a double-click, so that the
+// keyboard can do what the mouse does.
 
 #include <QTreeWidget>
 #include <functional>

@@ -242,6 +242,41 @@ TEST(ResponseBodyLimitTest, BodyOfExactlyTheLimitIsKeptWhole) {
     }
 }
 
+// The limit is the 16 MiB the program's documents name, written out here as a number: the
+// tests above take the limit by name and would follow it wherever it moved.
+TEST(ResponseBodyLimitTest, LimitIsSixteenMebibytes) {
+    struct Case {
+        std::size_t size;
+        bool announced;  // by Content-Length; otherwise ended by closing
+        const char* status;
+        std::size_t kept;
+    };
+    const Case cases[] = {
+        {16'777'216, true, "200 OK", 16'777'216},
+        {16'777'216, false, "200 OK", 16'777'216},
+        {16'777'217, true, "713 读取数据失败!", 0},
+        {16'777'217, false, "713 读取数据失败!", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.size << (c.announced ? " announced" : " closing"));
+        const std::string body(c.size, 'b');
+        LoopbackServer server([&](const ReceivedRequest&, LoopbackConnection& reply) {
+            if (c.announced) {
+                reply.Send(LoopbackServer::Response(200, "OK", {}, body));
+            } else {
+                reply.Send("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + body);
+                reply.Close();
+            }
+        });
+        Text status;
+        const Text page =
+            HttpRequest(server.Url("/"), {.TimeoutSeconds = 5, .StatusText = &status});
+        EXPECT_EQ(status, Utf8(c.status));
+        EXPECT_EQ(page.size(), c.kept);
+        if (c.kept != 0) EXPECT_TRUE(page == body) << "the body not kept byte for byte";
+    }
+}
+
 // Responses that announce a length they never send are no bodies beyond the limit.
 TEST(ResponseBodyLimitTest, LengthsOfBodiesNeverSentDoNotCount) {
     const std::string huge = "Content-Length: 1000000000000";

@@ -20,6 +20,7 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QWindow>
+#include <chrono>
 #include <memory>
 
 #include "app/program.h"
@@ -407,6 +408,33 @@ TEST_F(HotListWindowTest, IntervalIsRewrittenWhenItLosesTheFocus) {
     EXPECT_EQ(articles->text(), QStringLiteral("007"));
 }
 
+// A pop-up borrows the focus only for a moment: opening the interval's context menu while
+// typing in it does not count as leaving it, so what was typed is not rewritten under the
+// user's hands, neither while the menu is open nor when it closes.
+TEST_F(HotListWindowTest, IntervalIsKeptWhileItsContextMenuIsOpen) {
+    window_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window_));
+    auto* interval = Control<QLineEdit>(ui::kInterval);
+    interval->setFocus();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return interval->hasFocus(); }));
+    interval->clear();
+    QTest::keyClicks(interval, "007");
+
+    const QPoint at = interval->rect().center();
+    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, at, interval->mapToGlobal(at));
+    QCoreApplication::sendEvent(interval, &rightClick);
+    ASSERT_TRUE(ProcessEventsUntil([] { return QApplication::activePopupWidget() != nullptr; }));
+    EXPECT_EQ(interval->text(), QStringLiteral("007"));
+    QApplication::activePopupWidget()->close();
+    ASSERT_TRUE(ProcessEventsUntil([] { return QApplication::activePopupWidget() == nullptr; }));
+    EXPECT_EQ(interval->text(), QStringLiteral("007"));
+
+    // Leaving it for another control still rewrites it.
+    Control<QLineEdit>(ui::kArticleCount)->setFocus();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !interval->hasFocus(); }));
+    EXPECT_EQ(interval->text(), QStringLiteral("7"));
+}
+
 TEST_F(HotListWindowTest, CloseQuestionNoKeepsTheWindowYesClosesIt) {
     toolkit_.SetNextMessageBoxAnswer(msgbox::kResultNo);
     EXPECT_FALSE(window_->close());
@@ -424,6 +452,29 @@ TEST_F(HotListWindowTest, CloseQuestionNoKeepsTheWindowYesClosesIt) {
     EXPECT_TRUE(window_->close());
     EXPECT_FALSE(window_->isVisible());
     EXPECT_EQ(toolkit_.MessageBoxes().size(), 2u);
+}
+
+// As main() runs it: the program ends when HotListWindow closes, not when the last window
+// does. The close question answered Yes ends the event loop.
+TEST_F(HotListWindowTest, ClosingTheWindowEndsTheEventLoop) {
+    toolkit_.SetMainWindow(ui::kWindow);
+    const bool quitOnLastWindowClosed = QApplication::quitOnLastWindowClosed();
+    QApplication::setQuitOnLastWindowClosed(false);
+    toolkit_.SetNextMessageBoxAnswer(msgbox::kResultYes);
+    QTimer::singleShot(0, window_, [this] { window_->close(); });
+    // A loop the close does not end ends here with another status, instead of never.
+    constexpr int kNotEnded = 99;
+    QTimer notEnded;
+    notEnded.setSingleShot(true);
+    QObject::connect(&notEnded, &QTimer::timeout, [] { QCoreApplication::exit(kNotEnded); });
+    notEnded.start(std::chrono::seconds(20));
+    const int status = QApplication::exec();
+    QApplication::setQuitOnLastWindowClosed(quitOnLastWindowClosed);
+
+    EXPECT_EQ(status, 0);
+    EXPECT_FALSE(window_->isVisible());
+    ASSERT_EQ(toolkit_.MessageBoxes().size(), 1u);
+    EXPECT_EQ(Utf8(toolkit_.MessageBoxes()[0].text), "是否关闭此程序？");
 }
 
 }  // namespace

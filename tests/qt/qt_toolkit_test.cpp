@@ -226,6 +226,26 @@ TEST_F(QtToolkitTest, TreeKeepsItsSelectionAndTakesDoubleClicksAndEnterAnywhere)
                                         "DoubleClick 超级列表框1", "DoubleClick 超级列表框1"}));
 }
 
+// Only the left button opens a board: a double-click with the right or the middle button on
+// another board leaves the selection where it was and raises nothing.
+TEST_F(QtToolkitTest, TreeTakesDoubleClicksOfTheLeftButtonOnly) {
+    auto* tree = Control<QTreeWidget>(ui::kTree);
+    toolkit_.SetCurrentIndex(ui::kTree, 2);
+    handler_.Clear();
+    const QPoint today = tree->visualItemRect(tree->topLevelItem(0)->child(0)->child(1)).center();
+
+    for (Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) {
+        DoubleClick(tree->viewport(), today, button);
+        EXPECT_EQ(toolkit_.CurrentIndex(ui::kTree), 2) << button;
+    }
+    EXPECT_EQ(handler_.Events(), std::vector<std::string>{});
+
+    // The same double-click with the left button selects the board and opens it.
+    DoubleClick(tree->viewport(), today);
+    EXPECT_EQ(toolkit_.CurrentIndex(ui::kTree), 3);
+    EXPECT_EQ(handler_.Events(), std::vector<std::string>{"DoubleClick 树型框1"});
+}
+
 TEST_F(QtToolkitTest, FocusLeavingAnEditBoxIsReported) {
     window_->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window_));

@@ -56,11 +56,11 @@ bool WaitForFramedSize(QWidget* window, QSize outer) {
         std::chrono::seconds(5));
 }
 
-void DoubleClick(QWidget* widget, QPoint at) {
-    QTest::mousePress(widget, Qt::LeftButton, {}, at);
-    QTest::mouseRelease(widget, Qt::LeftButton, {}, at);
-    QTest::mouseDClick(widget, Qt::LeftButton, {}, at);
-    QTest::mouseRelease(widget, Qt::LeftButton, {}, at);
+void DoubleClick(QWidget* widget, QPoint at, Qt::MouseButton button) {
+    QTest::mousePress(widget, button, {}, at);
+    QTest::mouseRelease(widget, button, {}, at);
+    QTest::mouseDClick(widget, button, {}, at);
+    QTest::mouseRelease(widget, button, {}, at);
 }
 
 PixelCounts CountPixels(const QImage& image, const QRect& area) {

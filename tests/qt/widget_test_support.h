@@ -39,7 +39,7 @@ bool ProcessEventsUntil(const std::function<bool()>& done,
 bool WaitForFramedSize(QWidget* window, QSize outer);
 
 // A double-click as a user makes it: press, release, double-click, release.
-void DoubleClick(QWidget* widget, QPoint at);
+void DoubleClick(QWidget* widget, QPoint at, Qt::MouseButton button = Qt::LeftButton);
 
 struct PixelCounts {
     int red = 0;    // strongly red

@@ -34,7 +34,10 @@ protected:
                                               {"文章2", "2日", services_.Url("/link?n=2")}}));
     }
 
-    void TearDown() override { JoinAll(); }
+    void TearDown() override {
+        services_.ReleaseAll();
+        JoinAll();
+    }
 
     void JoinAll() { ui_.WaitForThreads(); }
 
@@ -57,10 +60,33 @@ protected:
         return text::TextBetween(it->second, "><h2>", "</h2>");
     }
 
+    // Shows the article of the second of two rows, then starts a view of the first, whose
+    // article the server holds back until the test releases it.
+    void ShowSecondThenHoldFirstArticle() {
+        for (int n : {1, 2}) {
+            const int row = ui_.InsertRow(kArticles);
+            ui_.SetCellText(kArticles, row, speedread_ui::kLinkColumn,
+                            services_.Url("/link?n=" + std::to_string(n)));
+        }
+        ui_.SetCurrentIndex(kArticles, 1);
+        searches_->OpenCurrentArticle();
+        JoinAll();
+        shown_ = ui_.Address(kBrowser);
+        ASSERT_EQ(ShownTitle(), Local("文章2"));
+        ASSERT_EQ(ui_.WrittenFiles().size(), 1u);
+
+        services_.HoldPage("/article/1", ArticlePage("文章1", "<p>1</p>"));
+        const std::size_t before = services_.Server().Requests().size();
+        ui_.SetCurrentIndex(kArticles, 0);
+        searches_->OpenCurrentArticle();
+        ASSERT_TRUE(services_.Server().WaitForRequests(before + 2, 5s));  // the link, the article
+    }
+
     FakeServices services_;
     MemoryToolkit ui_;
     std::shared_ptr<ArticleSearches> searches_ =
         std::make_shared<ArticleSearches>(ui_, services_.Base());
+    std::string shown_;  // the browser's address before the held view
 };
 
 TEST_F(ArticleSearchesTest, AHotWordSearchListsTheArticlesAndShowsTheFirst) {
@@ -166,6 +192,44 @@ TEST_F(ArticleSearchesTest, ASearchOutdatesTheArticleViewBegunBeforeIt) {
 
     EXPECT_EQ(ShownTitle(), Local("文章2"));
     EXPECT_EQ(ui_.WrittenFiles().size(), 1u);
+}
+
+// A search that opens no article of its own still ends the view begun before it: when that
+// view's article arrives at last, the browser keeps the page it showed and no page file is
+// written.
+TEST_F(ArticleSearchesTest, ASearchThatFindsNothingStillEndsTheViewBegunBeforeIt) {
+    ShowSecondThenHoldFirstArticle();
+    services_.Page("/s", SearchResultPage({}));
+    ui_.SetText(speedread_ui::kKeyword, "nothing");
+    searches_->KeywordArticleSearch();
+    // The search has ended once it has said that it found nothing.
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (ui_.MessageBoxes().empty() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(10ms);
+    }
+    ASSERT_EQ(BoxTexts(ui_), std::vector<Text>{Local("读取失败！")});
+    services_.Release("/article/1");
+    JoinAll();
+
+    EXPECT_EQ(ui_.Address(kBrowser), shown_);
+    EXPECT_EQ(ui_.WrittenFiles().size(), 1u);
+    EXPECT_TRUE(ui_.Rows(kArticles).empty());
+}
+
+TEST_F(ArticleSearchesTest, ASearchStillPendingEndsTheViewBegunBeforeIt) {
+    ShowSecondThenHoldFirstArticle();
+    services_.HoldPage("/s", SearchResultPage({}));
+    const std::size_t before = services_.Server().Requests().size();
+    ui_.SetText(speedread_ui::kKeyword, "nothing");
+    searches_->KeywordArticleSearch();
+    ASSERT_TRUE(services_.Server().WaitForRequests(before + 1, 5s));
+    services_.Release("/article/1");
+    services_.Release("/s");
+    JoinAll();
+
+    EXPECT_EQ(ui_.Address(kBrowser), shown_);
+    EXPECT_EQ(ui_.WrittenFiles().size(), 1u);
+    EXPECT_EQ(BoxTexts(ui_), std::vector<Text>{Local("读取失败！")});
 }
 
 TEST_F(ArticleSearchesTest, CancellingAllEndsHangingWorkPromptly) {

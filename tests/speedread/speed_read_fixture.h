@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,7 +61,8 @@ inline std::string ArticlePage(const std::string& title, const std::string& body
 
 // Fake services answering by target; "/s" stands for every search whose own target has no
 // reply.
-// Unknown targets get a 404; a reply can also never come.
+// Unknown targets get a 404; a reply can also never come, or be held back until the test
+// releases it.
 class FakeServices {
 public:
     struct Reply {
@@ -67,12 +70,15 @@ public:
         std::vector<std::string> headerLines;
         std::string body;
         bool hang = false;  // never answered
+        bool held = false;  // answered once released
     };
 
     FakeServices()
         : server_([this](const ReceivedRequest& request, LoopbackConnection& reply) {
               Serve(request, reply);
           }) {}
+    // A reply still held would keep its connection, and so the server's end, waiting.
+    ~FakeServices() { ReleaseAll(); }
 
     std::string Base() const { return server_.Url(""); }
     std::string Url(std::string_view path) const { return server_.Url(path); }
@@ -93,6 +99,21 @@ public:
         SetReply(path, {302, {"Location: " + location}, ""});
     }
     void Hang(const std::string& path) { SetReply(path, {200, {}, "", true}); }
+    // The page is sent only once Release(path) is called; the request is read at once.
+    void HoldPage(const std::string& path, const std::string& body) {
+        SetReply(path, {200, {"Content-Type: text/html"}, body, false, true});
+    }
+    // Every reply held now or later goes out at once.
+    void ReleaseAll() {
+        std::lock_guard lock(mutex_);
+        releasingAll_ = true;
+        releasedChanged_.notify_all();
+    }
+    void Release(const std::string& path) {
+        std::lock_guard lock(mutex_);
+        released_.insert(path);
+        releasedChanged_.notify_all();
+    }
 
     std::vector<ReceivedRequest> RequestsFor(std::string_view pathPrefix) const {
         std::vector<ReceivedRequest> found;
@@ -106,11 +127,16 @@ private:
     void Serve(const ReceivedRequest& request, LoopbackConnection& reply) {
         Reply answer{404, {}, ""};
         {
-            std::lock_guard lock(mutex_);
+            std::unique_lock lock(mutex_);
             auto it = replies_.find(request.target);
             // A search without a reply of its own gets the one for every search.
             if (it == replies_.end() && request.target.rfind("/s?", 0) == 0) it = replies_.find("/s");
             if (it != replies_.end()) answer = it->second;
+            if (answer.held) {
+                const std::string key = it->first;
+                releasedChanged_.wait(lock,
+                                      [&] { return releasingAll_ || released_.count(key) != 0; });
+            }
         }
         if (answer.hang) {
             reply.Hang();
@@ -121,7 +147,10 @@ private:
     }
 
     std::mutex mutex_;
+    std::condition_variable releasedChanged_;
     std::map<std::string, Reply> replies_;
+    std::set<std::string> released_;
+    bool releasingAll_ = false;
     LoopbackServer server_;  // last: stopped before the answers go
 };
 
