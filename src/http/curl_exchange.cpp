@@ -254,6 +254,7 @@ ExchangeOutcome CurlExchange::Perform(std::chrono::milliseconds idleLimit,
     curl_multi_remove_handle(multi, easy_);
     curl_multi_cleanup(multi);
     outcome.cancelled = cancelled_ || outcome.code == CURLE_ABORTED_BY_CALLBACK;
+    outcome.bodyTooLarge = bodyTooLarge_;
     outcome.stage = stage_;
     return outcome;
 }

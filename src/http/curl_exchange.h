@@ -31,6 +31,8 @@ struct ExchangeOutcome {
     CURLcode code = CURLE_OK;
     ExchangeStage stage = ExchangeStage::Connecting;
     bool cancelled = false;
+    // The body was refused for being larger than kLargestResponseBody.
+    bool bodyTooLarge = false;
 
     bool Succeeded() const { return code == CURLE_OK; }
 };

@@ -111,6 +111,7 @@ Text HttpRequest(const Text& Url, const HttpOptions& options) {
     ExchangeOutcome outcome =
         exchange.Perform(std::chrono::milliseconds(timeout),
                          EffectiveDeadline(options.TransferDeadline), options.Stop);
+    if (options.BodyTooLarge != nullptr) *options.BodyTooLarge = outcome.bodyTooLarge;
     std::optional<HttpFailure> failure;
     if (!outcome.Succeeded()) {
         failure = FailureOf(outcome);
@@ -138,7 +139,8 @@ Text HttpRequest(const Text& Url, const HttpOptions& options) {
     if (options.ResponseCookies != nullptr) *options.ResponseCookies = cookies;
     if (options.RedirectLocation != nullptr && location) *options.RedirectLocation = *location;
     if (options.ResponseBytes != nullptr) *options.ResponseBytes = exchange.Body();
-    const Text headerCharset = CharsetParameter(HeaderFieldValue(lines, "Content-Type").value_or(""));
+    const Text headerCharset =
+        CharsetParameter(HeaderFieldValue(lines, "Content-Type").value_or(""));
     return DecodeResponseText(std::move(exchange.Body()), headerCharset);
 }
 

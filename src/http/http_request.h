@@ -60,6 +60,9 @@ struct HttpOptions {
     // Out: the response body exactly as received. A body larger than kLargestResponseBody
     // is not kept: the call fails with 713 and gives no body at all.
     Bytes* ResponseBytes = nullptr;
+    // Out: true when the call failed because the body was larger than kLargestResponseBody,
+    // so that a caller can say the page is too large rather than that it could not be read.
+    bool* BodyTooLarge = nullptr;
     bool MergeCookies = true;
     // A stop request ends a transfer in flight at once; the call then fails like a receive
     // that failed (712, or 713 once the body had started).

@@ -1,9 +1,11 @@
 #include "speedread/article_page.h"
 
 #include <array>
+#include <string>
 #include <string_view>
 
 #include "platform/codepage.h"
+#include "speedread/html_elements.h"
 
 namespace qelvora {
 namespace {
@@ -102,14 +104,33 @@ Text ArticleTitleBlock(const Text& title) {
     return block;
 }
 
+Text ArticlePageNoticeWithout(int droppedPictures) {
+    Text notice = ArticlePageNotice();
+    if (droppedPictures <= 0) return notice;
+    static const std::string_view kEnd = "</p></div>";
+    notice.insert(
+        notice.size() - kEnd.size(),
+        codepage::Utf8ToLocal("<br/>另有" + std::to_string(droppedPictures) + "张图片未显示。"));
+    return notice;
+}
+
 Text ArticlePageText(const Text& title, const Text& body) {
     const Text& style = ArticlePageStyle();
-    const Text& notice = ArticlePageNotice();
-    const Text titleBlock = ArticleTitleBlock(title);
+    // Title and body share the pictures a page may hold.
+    BoundedMarkup boundedTitle = BoundMarkup(title, kMostPicturesPerPage, kDeepestNesting);
+    const int picturesLeft = kMostPicturesPerPage - boundedTitle.keptPictures;
+    BoundedMarkup boundedBody = BoundMarkup(body, picturesLeft, kDeepestNesting);
+    const Text notice =
+        ArticlePageNoticeWithout(boundedTitle.droppedPictures + boundedBody.droppedPictures);
+    const Text titleBlock = ArticleTitleBlock(boundedTitle.text);
     Text page;
-    page.reserve(style.size() + titleBlock.size() + kLineBreak.size() + body.size() +
+    page.reserve(style.size() + titleBlock.size() + kLineBreak.size() + boundedBody.text.size() +
                  notice.size());
-    page.append(style).append(titleBlock).append(kLineBreak).append(body).append(notice);
+    page.append(style)
+        .append(titleBlock)
+        .append(kLineBreak)
+        .append(boundedBody.text)
+        .append(notice);
     return page;
 }
 

@@ -10,15 +10,24 @@
 
 namespace qelvora {
 
+// What one page may ask of the browser: pictures past the first kMostPicturesPerPage are
+// dropped, and elements nested deeper than kDeepestNesting are flattened (their contents
+// kept), so that no article can make the view grow or work without end.
+inline constexpr int kMostPicturesPerPage = 200;
+inline constexpr int kDeepestNesting = 256;
+
 // 59 lines, each ending in CR LF. The three body lines keep the browser's own context menu
 // and text selection away.
 const Text& ArticlePageStyle();
 // CR LF, then the notice block; no line break at its end.
 const Text& ArticlePageNotice();
+// The notice, ending in a line that says how many pictures were left out when any were.
+Text ArticlePageNoticeWithout(int droppedPictures);
 // The title inside the article-title block, the class name standing unquoted between two
 // line breaks.
 Text ArticleTitleBlock(const Text& title);
-// Style, title block, CR LF, body, notice.
+// Style, title block, CR LF, body, notice; title and body bounded as said above, and the
+// notice saying so when pictures were dropped.
 Text ArticlePageText(const Text& title, const Text& body);
 // "<a>_<b>_<c>.html" in folder (which ends in '/'), each number in plain decimal.
 std::string PageFilePath(const std::string& folder, int a, int b, int c);

@@ -5,9 +5,11 @@
 #include "controls/speed_read_controls.h"
 #include "http/http_request.h"
 #include "http/raw_http_request.h"
+#include "http/request_address.h"
 #include "platform/codepage.h"
 #include "speedread/article_extraction.h"
 #include "speedread/article_page.h"
+#include "speedread/search_fetch.h"
 #include "speedread/todays_article_markup.h"
 
 namespace qelvora {
@@ -28,25 +30,61 @@ Extraction OrTodaysMarkup(Extraction byPattern, const TodaysCut& todaysCut) {
     return {std::move(todays), {}};
 }
 
+bool IsSuccessStatus(const Text& status) {
+    const auto code = text::ToInteger(status);
+    return code >= 200 && code <= 299;
+}
+
+// A status line names a response that arrived; the transfer's own failures are numbered
+// from 700 on, and an empty text means no response was read.
+bool IsResponseStatus(const Text& status) {
+    const auto code = text::ToInteger(status);
+    return code >= 100 && code <= 599;
+}
+
 }  // namespace
+
+Text ArticleAddress(const Text& link, const Text& location) {
+    if (location.empty()) return link;
+    // The value's bytes as the server sent them, each one outside ASCII percent-encoded as it
+    // stands: they are already the target's bytes, in no code page of ours. A fragment is
+    // never sent.
+    const Text target = location.substr(0, location.find('#'));
+    return ResolveLocation(link, EncodeRequestTarget(target));
+}
 
 void ArticleReader(const Text& link, LatestWork& view, PageFiles& files) {
     static const Text kWriteFailed = codepage::Utf8ToLocal("错误~");
     Toolkit& ui = view.Ui();
     ui.SeedRandom();
 
-    const Text address = ProbeRedirectLocation(link, view.StopToken());
+    static const Text kTooLarge = codepage::Utf8ToLocal("文章过大，无法显示");
+    const Text address = ArticleAddress(link, ProbeRedirectLocation(link, view.StopToken()));
     if (view.Cancelled()) return;
+    Text status;
+    bool tooLarge = false;
     HttpOptions options;
+    options.StatusText = &status;
+    options.BodyTooLarge = &tooLarge;
     options.Stop = view.StopToken();
     const Text article = HttpRequest(address, options);
     if (view.Cancelled()) return;
+    // What could not be fetched is said once, as what happened: no pattern is to blame.
+    if (tooLarge || !IsResponseStatus(status)) {
+        TellIfCurrent(view, tooLarge ? kTooLarge : status, msgbox::kIconError | msgbox::kOk);
+        return;
+    }
 
     const Extraction title = OrTodaysMarkup(ExtractArticleTitle(article, 1, 1),
                                             [&] { return TodaysArticleTitle(article); });
-    TellIfCurrent(view, title.failure, msgbox::kIconError | msgbox::kOk);
     const Extraction body = OrTodaysMarkup(ExtractArticleContent(article, 1, 1),
                                            [&] { return TodaysArticleBody(article); });
+    // An error page that holds no article is the answer's failure, not the patterns'.
+    if (!IsSuccessStatus(status) && !title.failure.empty() && !body.failure.empty()) {
+        TellIfCurrent(view, status, msgbox::kIconError | msgbox::kOk);
+        return;
+    }
+    TellIfCurrent(view, title.failure, msgbox::kIconError | msgbox::kOk);
     TellIfCurrent(view, body.failure, msgbox::kIconError | msgbox::kOk);
     if (view.Cancelled()) return;
 

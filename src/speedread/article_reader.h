@@ -10,8 +10,16 @@
 
 namespace qelvora {
 
+// Where the article of a result link is, as a browser reads the link's answer: the Location
+// it named, resolved against the link (its bytes outside ASCII percent-encoded as they came,
+// its fragment dropped), or the link itself when it named none.
+Text ArticleAddress(const Text& link, const Text& location);
+
 // link: the result link of the row that was current when the view began (empty with none).
-// Title and body are cut with the platform's patterns first, and from today's markup
+// An article that could not be fetched (no response, or a body above the largest kept) is
+// told once, as what happened: the numbered failure, or "文章过大，无法显示"; nothing is
+// written. So is an answer other than 2xx that holds no article. Otherwise title and body
+// are cut with the platform's patterns first, and from today's markup
 // (todays_article_markup.h) where a pattern finds nothing. A cut that fails both ways is told
 // to the user, with the pattern's failure, and leaves its part of the page empty; the page is
 // written and shown all the same. A page that cannot be written is told as "错误~" and the

@@ -1,6 +1,8 @@
 #include "speedread/html_elements.h"
 
+#include <algorithm>
 #include <array>
+#include <vector>
 
 #include "platform/text.h"
 
@@ -147,6 +149,18 @@ private:
     std::size_t pos_ = 0;
 };
 
+// Elements that never hold anything: their start tag is the whole element.
+constexpr std::array<std::string_view, 16> kVoidElements = {
+    "area", "base", "br",    "col",    "embed", "hr",  "img",   "input",
+    "link", "meta", "param", "source", "track", "wbr", "image", "keygen"};
+
+bool IsVoidElement(std::string_view name) {
+    for (std::string_view element : kVoidElements) {
+        if (text::EqualIgnoreCase(name, element)) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::optional<std::string_view> HtmlAttribute(const HtmlStartTag& tag, std::string_view name) {
@@ -202,6 +216,59 @@ std::optional<std::string_view> FirstElementContent(
         return std::nullopt;
     }
     return std::nullopt;
+}
+
+BoundedMarkup BoundMarkup(std::string_view markup, int pictures, int maxDepth) {
+    // How far back an end tag looks for its element: far enough for markup as people write
+    // it, and a bound on the work a page of stray end tags can cause.
+    constexpr std::size_t kEndTagReach = 64;
+    struct Open {
+        std::string_view name;
+        bool written;
+    };
+    BoundedMarkup bounded;
+    bounded.text.reserve(markup.size());
+    std::vector<Open> open;
+    int writtenDepth = 0;
+    std::size_t copied = 0;
+    TagScanner scanner(markup);
+    for (Tag tag = scanner.Next(); tag.kind != Tag::Kind::None; tag = scanner.Next()) {
+        bounded.text.append(markup.substr(copied, tag.begin - copied));
+        copied = tag.end;
+        bool keep = true;
+        if (tag.kind == Tag::Kind::Start) {
+            const HtmlStartTag start{tag.name, tag.attributes};
+            const bool picture =
+                HasTagName(start, "img") || HasTagName(start, "image") ||
+                (HasTagName(start, "input") &&
+                 text::EqualIgnoreCase(HtmlAttribute(start, "type").value_or(""), "image"));
+            if (picture && pictures <= 0) {
+                ++bounded.droppedPictures;
+                keep = false;
+            } else if (picture) {
+                --pictures;
+                ++bounded.keptPictures;
+            }
+            if (!IsVoidElement(tag.name)) {
+                keep = keep && writtenDepth < maxDepth;
+                open.push_back({tag.name, keep});
+                writtenDepth += keep ? 1 : 0;
+            }
+        } else {
+            keep = false;
+            const std::size_t reach = std::min(open.size(), kEndTagReach);
+            for (std::size_t i = open.size(); i > open.size() - reach; --i) {
+                if (!text::EqualIgnoreCase(open[i - 1].name, tag.name)) continue;
+                keep = open[i - 1].written;
+                for (std::size_t j = i - 1; j < open.size(); ++j) writtenDepth -= open[j].written;
+                open.resize(i - 1);
+                break;
+            }
+        }
+        if (keep) bounded.text.append(markup.substr(tag.begin, tag.end - tag.begin));
+    }
+    bounded.text.append(markup.substr(std::min(copied, markup.size())));
+    return bounded;
 }
 
 }  // namespace qelvora

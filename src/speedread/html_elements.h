@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace qelvora {
@@ -42,5 +43,20 @@ std::optional<HtmlStartTag> FirstStartTag(std::string_view page,
 // contents of scripts, style sheets and comments are not markup and are passed over.
 std::optional<std::string_view> FirstElementContent(
     std::string_view page, const std::function<bool(const HtmlStartTag&)>& wanted);
+
+// Markup written into the program's own page, bounded in what a browser must do for it.
+struct BoundedMarkup {
+    std::string text;
+    int keptPictures = 0;
+    int droppedPictures = 0;
+};
+
+// The markup as it stands, except that pictures (img, image, and input of type image) past
+// the first `pictures` are dropped, and elements nested deeper than maxDepth are flattened:
+// their start and end tags are dropped, their contents kept. Void elements nest nothing. An
+// end tag closes the nearest open element of its name among the innermost 64; otherwise it
+// closes nothing and is dropped. Text, comments and the contents of scripts and style sheets
+// are copied as they are.
+BoundedMarkup BoundMarkup(std::string_view markup, int pictures, int maxDepth);
 
 }  // namespace qelvora

@@ -40,3 +40,43 @@ TEST(PageFilePath, ThreeNumbersInPlainDecimalJoinedByUnderscores) {
 
 }  // namespace
 }  // namespace qelvora::testing
+
+namespace qelvora::testing {
+namespace {
+
+std::string Pictures(int count) {
+    std::string markup;
+    for (int i = 0; i < count; ++i) {
+        markup += "<img src=\"http://i.test/" + std::to_string(i) + ".jpg\">";
+    }
+    return markup;
+}
+
+int CountOf(std::string_view text, std::string_view part) {
+    int count = 0;
+    for (auto at = text.find(part); at != std::string_view::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+TEST(ArticlePageText, TitleAndBodyShareTwoHundredPicturesAndTheNoticeSaysWhatWasLeftOut) {
+    const Text page = ArticlePageText(Pictures(150), "<p>" + Pictures(100) + "</p>");
+    EXPECT_EQ(CountOf(page, "<img "), kMostPicturesPerPage);
+    const std::size_t body = page.find("</h2></div>");
+    ASSERT_NE(body, Text::npos);
+    EXPECT_NE(page.rfind("/149.jpg", body), Text::npos);  // every picture of the title
+    EXPECT_NE(page.find("/49.jpg", body), Text::npos);    // and the body's first 50
+    EXPECT_EQ(page.find("/50.jpg", body), Text::npos);
+
+    const Text usual = ArticlePageNotice();
+    const std::string_view end = "</p></div>";
+    const Text notice = usual.substr(0, usual.size() - end.size()) +
+                        Local("<br/>另有50张图片未显示。") + std::string(end);
+    EXPECT_TRUE(page.ends_with(notice));
+
+    EXPECT_TRUE(ArticlePageText("", Pictures(200)).ends_with(usual));
+}
+
+}  // namespace
+}  // namespace qelvora::testing

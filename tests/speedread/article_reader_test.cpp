@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -61,26 +62,120 @@ TEST_F(ArticleReaderTest, FollowsTheLinkWithoutGoingThereAndShowsTheArticleFromA
     EXPECT_EQ(requests[1].requestLine, "GET /article/1 HTTP/1.1");
 }
 
-TEST_F(ArticleReaderTest, WithoutARedirectBothCutsTellTheirFailureAndAnEmptyPageIsShown) {
-    services_.Page("/plain", "<html>no redirect</html>");
-    for (const std::string& link : {services_.Url("/plain"), std::string()}) {
-        SCOPED_TRACE(link.empty() ? "no row selected" : "a link answering 200");
+// The link's answer read as a browser reads it: where it names no target, the link itself
+// is the article; a relative target stands beside the link; raw bytes go as they came.
+TEST_F(ArticleReaderTest, TheArticleIsWhereTheLinksAnswerLeadsAsABrowserFollowsIt) {
+    struct Case {
+        const char* name;
+        std::string link;        // target on the fake services
+        FakeServices::Reply linkAnswer;
+        std::string articleTarget;  // where the article must be asked for
+    };
+    const std::string article = ArticlePage("文章标题", "<p>正文&amp;内容</p>");
+    const Case cases[] = {
+        {"no redirect: the link is the article", "/plain",
+         {200, {"Content-Type: text/html"}, article}, "/plain"},
+        {"a relative target", "/link?n=2", {302, {"Location: /article/2"}, ""}, "/article/2"},
+        {"a target beside the link's path", "/links/one", {302, {"Location: two?x=1"}, ""},
+         "/links/two?x=1"},
+        {"raw UTF-8 bytes, encoded as they are", "/link?n=3",
+         {302, {"Location: /文章/3 x#part"}, ""},
+         "/%E6%96%87%E7%AB%A0/3%20x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeServices services;
+        MemoryToolkit ui;
+        ui.SetTempFolder(kFolder);
+        LatestWorkFixture view(ui);
+        PageFiles files;
+        services.SetReply(c.link, c.linkAnswer);
+        if (c.articleTarget != c.link) services.Page(c.articleTarget, article);
+
+        ArticleReader(services.Url(c.link), view.work, files);
+
+        const auto requests = services.Server().Requests();
+        ASSERT_EQ(requests.size(), 2u);
+        EXPECT_EQ(requests[1].target, c.articleTarget);
+        EXPECT_TRUE(ui.MessageBoxes().empty());
+        ASSERT_EQ(files.Written().size(), 1u);
+        EXPECT_EQ(ui.WrittenFiles().at(files.Written()[0]),
+                  ArticlePageText(Local("文章标题"), Local("<p>正文&amp;内容</p>")));
+    }
+}
+
+TEST(ArticleAddress, ResolvesTheTargetAgainstTheLink) {
+    const char* const link = "http://s.test:8080/link/x?url=1";
+    EXPECT_EQ(ArticleAddress(link, ""), link);
+    EXPECT_EQ(ArticleAddress(link, "https://a.test/p"), "https://a.test/p");
+    EXPECT_EQ(ArticleAddress(link, "//a.test/p"), "http://a.test/p");
+    EXPECT_EQ(ArticleAddress(link, "/p q"), "http://s.test:8080/p%20q");
+    EXPECT_EQ(ArticleAddress(link, "p#frag"), "http://s.test:8080/link/p");
+    // GB18030 bytes of "文" taken as they came, not converted from local text first.
+    EXPECT_EQ(ArticleAddress(link, "/\xCE\xC4"), "http://s.test:8080/%CE%C4");
+}
+
+// What could not be fetched is said once, as what happened, and nothing is written.
+TEST_F(ArticleReaderTest, AnArticleThatCouldNotBeFetchedIsToldOnceAsWhatHappened) {
+    struct Case {
+        const char* name;
+        std::function<std::string(FakeServices&)> serve;  // gives the link
+        std::string box;                                   // UTF-8, the box's start
+    };
+    const Case cases[] = {
+        {"no row selected", [](FakeServices&) { return std::string(); }, "701 "},
+        {"an answer above the largest body kept",
+         [](FakeServices& s) {
+             s.Page("/big", std::string(16 * 1024 * 1024 + 1, 'a'));
+             return s.Url("/big");
+         },
+         "文章过大，无法显示"},
+        {"an error page that holds no article",
+         [](FakeServices& s) {
+             s.SetReply("/gone", {404, {}, "<html>not here</html>"});
+             return s.Url("/gone");
+         },
+         "404 "},
+        {"nobody listening",
+         [](FakeServices& s) {
+             const std::string link = s.Url("/link");
+             s.Server().Stop();
+             return link;
+         },
+         "7"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeServices services;
         MemoryToolkit ui;
         LatestWorkFixture view(ui);
         PageFiles files;
-        ArticleReader(link, view.work, files);
+        ui.SetAddress(kBrowser, "/pages/shown-before.html");
 
-        std::vector<Text> texts;
-        for (const MessageBoxCall& box : ui.MessageBoxes()) {
-            texts.push_back(box.text);
-            EXPECT_EQ(box.flags, msgbox::kIconError | msgbox::kOk);
-            EXPECT_EQ(box.title, "");
-        }
-        EXPECT_EQ(texts, (std::vector<Text>{Local(kNoMatch), Local(kNoMatch)}));
-        ASSERT_EQ(files.Written().size(), 1u);
-        EXPECT_EQ(ui.WrittenFiles().at(files.Written()[0]), ArticlePageText("", ""));
-        EXPECT_EQ(ui.Address(kBrowser), files.Written()[0]);
+        ArticleReader(c.serve(services), view.work, files);
+
+        const std::vector<Text> boxes = testing::BoxTexts(ui);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_TRUE(boxes[0].starts_with(Local(c.box))) << boxes[0];
+        EXPECT_EQ(ui.MessageBoxes()[0].flags, msgbox::kIconError | msgbox::kOk);
+        EXPECT_TRUE(files.Written().empty());
+        EXPECT_EQ(ui.Address(kBrowser), "/pages/shown-before.html");
     }
+}
+
+TEST_F(ArticleReaderTest, AnErrorPageThatHoldsTheArticleIsShownAsItCame) {
+    services_.SetReply("/article/1", {500, {}, ArticlePage("标题", "<p>一</p>")});
+    Read(services_.Url("/link?n=1"));
+    EXPECT_TRUE(ui_.MessageBoxes().empty());
+    ASSERT_EQ(files_.Written().size(), 1u);
+}
+
+TEST_F(ArticleReaderTest, APageWithoutArticleStillTellsBothCutsAndShowsTheEmptyPage) {
+    services_.Page("/article/1", "<html>no article</html>");
+    Read(services_.Url("/link?n=1"));
+    EXPECT_EQ(BoxTexts(), (std::vector<Text>{Local(kNoMatch), Local(kNoMatch)}));
+    ASSERT_EQ(files_.Written().size(), 1u);
+    EXPECT_EQ(ui_.WrittenFiles().at(files_.Written()[0]), ArticlePageText("", ""));
 }
 
 TEST_F(ArticleReaderTest, ABodyBrokenOverTwoLinesLeavesTheBodyEmptyAndTheTitleShown) {

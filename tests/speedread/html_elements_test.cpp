@@ -116,3 +116,68 @@ TEST(FirstElementContent, HostilePagesCostOnePass) {
 
 }  // namespace
 }  // namespace qelvora::testing
+
+namespace qelvora::testing {
+namespace {
+
+std::string Repeat(std::string_view part, int times) {
+    std::string repeated;
+    for (int i = 0; i < times; ++i) repeated += part;
+    return repeated;
+}
+
+// The deepest nesting of div elements in markup made of divs and text only.
+int DeepestDivs(std::string_view markup) {
+    int depth = 0;
+    int deepest = 0;
+    for (std::size_t at = markup.find('<'); at != std::string_view::npos;
+         at = markup.find('<', at + 1)) {
+        if (markup.substr(at, 4) == "<div") deepest = std::max(deepest, ++depth);
+        if (markup.substr(at, 5) == "</div") --depth;
+    }
+    return deepest;
+}
+
+TEST(BoundMarkup, OrdinaryMarkupStaysByteForByte) {
+    const std::string markup =
+        "<p class=\"bjh-p\">一<img src=\"http://i.test/1.jpg\"/><br>二</p><!-- <img x> -->"
+        "<script>var s = '<img src=y>';</script><div><span>三</span></div> a < b &amp; c";
+    const BoundedMarkup bounded = BoundMarkup(markup, 200, 256);
+    EXPECT_EQ(bounded.text, markup);
+    EXPECT_EQ(bounded.keptPictures, 1);
+    EXPECT_EQ(bounded.droppedPictures, 0);
+}
+
+TEST(BoundMarkup, PicturesPastTheLimitAreDropped) {
+    const std::string markup = Repeat("<p><img src=\"http://i.test/x.jpg\">t</p>", 5) +
+                               "<svg><image href=\"x\"/></svg><input type=IMAGE src=y>";
+    const BoundedMarkup bounded = BoundMarkup(markup, 3, 256);
+    EXPECT_EQ(bounded.keptPictures, 3);
+    EXPECT_EQ(bounded.droppedPictures, 4);
+    EXPECT_EQ(bounded.text, Repeat("<p><img src=\"http://i.test/x.jpg\">t</p>", 3) +
+                                Repeat("<p>t</p>", 2) + "<svg></svg>");
+}
+
+TEST(BoundMarkup, NestingDeeperThanTheLimitIsFlattenedKeepingTheText) {
+    const std::string markup = Repeat("<div>a", 300) + Repeat("</div>", 300);
+    const BoundedMarkup bounded = BoundMarkup(markup, 200, 256);
+    EXPECT_EQ(DeepestDivs(bounded.text), 256);
+    EXPECT_EQ(bounded.text, Repeat("<div>a", 256) + Repeat("a", 44) + Repeat("</div>", 256));
+
+    // Void elements nest nothing; a stray end tag closes nothing and goes.
+    EXPECT_EQ(BoundMarkup("<div><br><hr><img src=x></span></div></div>", 200, 1).text,
+              "<div><br><hr><img src=x></div>");
+    // An end tag closes the elements left open inside it.
+    EXPECT_EQ(BoundMarkup("<div><b><i>x</div><div>y</div>", 200, 2).text,
+              "<div><b>x</div><div>y</div>");
+}
+
+TEST(BoundMarkup, AMillionNestedElementsCostOnePass) {
+    const std::string markup = Repeat("<div>", 1000000) + Repeat("</span>", 100000) + "end";
+    const BoundedMarkup bounded = BoundMarkup(markup, 200, 256);
+    EXPECT_EQ(DeepestDivs(bounded.text), 256);
+    EXPECT_TRUE(bounded.text.ends_with("end"));
+}
+
+}  // namespace
+}  // namespace qelvora::testing
