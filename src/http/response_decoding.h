@@ -8,8 +8,10 @@
 
 namespace qelvora {
 
-// The body as local text. When a "<meta ... charset=NAME" declaration stands within the
-// first 1024 bytes and NAME is neither "gbk" nor "gb2312" (exact letter case), the whole
+// The body as local text. When a meta element within the first 1024 bytes declares a charset
+// NAME (its charset attribute, or the charset parameter of its content where its http-equiv
+// is Content-Type, read as browsers read a page's start; nothing else that mentions
+// "charset=" counts) and NAME is neither "gbk" nor "gb2312" (exact letter case), the whole
 // body is converted from the encoding NAME stands for as a web encoding label (see
 // web_encodings.h; a UTF-16 label there means UTF-8, as browsers read it); a NAME that is
 // no such label leaves the body as it came. A page that declares no charset there is

@@ -41,14 +41,39 @@ TEST(ResponseDecodingTest, ConvertsWhatTheMetaTagDeclares) {
         {"no declaration: raw bytes", Page(""), Page("")},
         {"unknown charset: raw bytes", Page("<meta charset=no-such-set>"),
          Page("<meta charset=no-such-set>")},
+        // Attributes are read as a browser reads them, across lines too.
         {"declaration on another line than <meta", Page("<meta\ncharset=utf-8>"),
-         Page("<meta\ncharset=utf-8>")},
+         Utf8ToLocal(Page("<meta\ncharset=utf-8>"))},
         {"byte-order mark dropped", "\xEF\xBB\xBF" + Page("<meta charset=utf-8>"),
          Utf8ToLocal(Page("<meta charset=utf-8>"))},
         {"empty body", "", ""},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(DecodeResponseText(c.body), c.text) << c.name;
+    }
+}
+
+// Only a real declaration names the charset: a meta element's charset attribute, or the
+// content of one whose http-equiv is Content-Type. A page must not be read in a charset some
+// other text of it mentions.
+TEST(ResponseDecodingTest, OnlyARealDeclarationNamesTheCharset) {
+    const char* const declarations[] = {
+        R"(<meta name="description" content="charset=koi8-r tips"><meta charset="utf-8">)",
+        R"(<!-- <meta charset="koi8-r"> --><meta charset=utf-8>)",
+        R"(<a title='<meta charset="koi8-r">'>x</a><meta charset=utf-8>)",
+        R"(<meta content="text/html; charset=koi8-r"><meta charset=utf-8>)",
+        R"(<meta http-equiv=content-type content='text/html;charset="utf-8"'>)",
+        R"(<meta charset="utf-8" charset="koi8-r">)",
+        R"(<meta charset=" utf-8 "/>)",
+    };
+    for (const char* declaration : declarations) {
+        EXPECT_EQ(DecodeResponseText(Page(declaration)), Utf8ToLocal(Page(declaration)))
+            << declaration;
+    }
+    // Mentioned only: nothing is declared and the bytes stay as they came.
+    for (const char* mention : {R"(<meta name="description" content="charset=utf-8">)",
+                                R"(<p>charset=utf-8</p>)", R"(<meta data-charset=utf-8>)"}) {
+        EXPECT_EQ(DecodeResponseText(Page(mention)), Page(mention)) << mention;
     }
 }
 
