@@ -2,6 +2,7 @@
 // The names of HotListWindow and its controls, shared by the handlers, the workers and the
 // Qt layout (which gives its widgets these object names).
 
+#include <cstddef>
 #include <string>
 
 #include "platform/toolkit.h"
@@ -30,6 +31,9 @@ inline constexpr int kNewColumn = 2;
 inline constexpr int kSearchIndexColumn = 3;
 inline constexpr int kTrendColumn = 4;
 inline constexpr int kListColumnCount = 5;
+// The most of a page's text one cell of the list shows: a cell is a word or a number, and a
+// page must not fill the list with megabytes.
+inline constexpr std::size_t kLongestCellBytes = 1024;
 
 inline const std::string kMenu = "菜单";
 inline const ControlRef kMenuCopy{kWindow, "复制热点词(&C)"};

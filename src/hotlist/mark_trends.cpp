@@ -46,7 +46,9 @@ int MarkTrends(const Text& page, FetchGuard& list, MatchBudget& budget) {
     std::vector<Trend> trends;
     trends.reserve(count);
     for (int i = 1; i <= count; ++i) {
-        trends.push_back({regex.SubMatchText(i, 2), LookUpTrend(regex.SubMatchText(i, 1))});
+        trends.push_back(
+            {text::LeftWholeCharacters(regex.SubMatchText(i, 2), hotlist_ui::kLongestCellBytes),
+             LookUpTrend(regex.SubMatchText(i, 1))});
     }
 
     list.Run([trends = std::move(trends)](Toolkit& ui, CellColourRegistry& colours) {

@@ -65,8 +65,10 @@ int ParseHotWords(const Text& page, FetchGuard& list, MatchBudget& budget) {
     std::vector<HotWordRow> rows;
     rows.reserve(count);
     for (int i = 1; i <= count; ++i) {
-        rows.push_back({regex.SubMatchText(i, 1), regex.SubMatchText(i, 2),
-                        text::Find(regex.SubMatchText(i, 3), kNewWordMarker) != text::kNotFound});
+        rows.push_back(
+            {text::LeftWholeCharacters(regex.SubMatchText(i, 1), hotlist_ui::kLongestCellBytes),
+             text::LeftWholeCharacters(regex.SubMatchText(i, 2), hotlist_ui::kLongestCellBytes),
+             text::Find(regex.SubMatchText(i, 3), kNewWordMarker) != text::kNotFound});
     }
 
     list.Run([rows = std::move(rows)](Toolkit& ui, CellColourRegistry& colours) {

@@ -261,6 +261,19 @@ int FindLast(std::string_view text, std::string_view part, int start, bool ignor
     }
 }
 
+Text LeftWholeCharacters(std::string_view text, std::size_t maxBytes) {
+    std::size_t end = 0;
+    while (end < text.size()) {
+        std::size_t length = CharLength(text, end);
+        const bool fourBytes = length == 2 && end + 3 < text.size() && Byte(text, end + 1) >= 0x30 &&
+                               Byte(text, end + 1) <= 0x39;
+        if (fourBytes) length = 4;
+        if (end + length > maxBytes) break;
+        end += length;
+    }
+    return Text(text.substr(0, end));
+}
+
 Text Left(std::string_view text, int n) {
     if (n <= 0) return {};
     return Text(text.substr(0, static_cast<std::size_t>(n)));

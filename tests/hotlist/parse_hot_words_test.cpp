@@ -1,3 +1,4 @@
+#include "hotlist/mark_trends.h"
 #include "hotlist/parse_hot_words.h"
 
 #include <gtest/gtest.h>
@@ -132,6 +133,23 @@ TEST_F(HotListTest, GroupTextsGoIntoTheCellsExactlyAsMatched) {
     const Text word = Local("  <b>A&amp;B</b> 新闻 ");
     ParseHotWords(BoardPage({Word(" 7 ", word)}), list);
     EXPECT_EQ(ListRows(), (std::vector<std::vector<Text>>{{" 7 ", word, "-", "", ""}}));
+}
+
+// A page cannot fill a cell with more than a cell shows; the rows still pair with their
+// trend marks.
+TEST_F(HotListTest, NoCellHoldsMoreThanAKilobyteOfThePage) {
+    FetchGuard list = NewestFetch();
+    const Text huge = Local(std::string(3000, 'x') + "中");
+    HotWordFixture second = Word("2", "b");
+    second.searchIndex = std::string(5000, '9');
+    ParseHotWords(BoardPage({Word(huge, huge), second}), list);
+    MarkTrends(BoardPage({Word(huge, huge), second}), list);
+    const auto rows = ListRows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0][0], std::string(1024, 'x'));
+    EXPECT_EQ(rows[0][1], std::string(1024, 'x'));
+    EXPECT_EQ(rows[1][1], "b");
+    EXPECT_EQ(rows[1][3], std::string(1024, '9'));
 }
 
 TEST_F(HotListTest, EmptyPageTouchesNothing) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/codepage.h"
+
 namespace qelvora::text {
 namespace {
 
@@ -488,3 +490,33 @@ TEST(TextBetween, CutsBetweenMarkers) {
 
 }  // namespace
 }  // namespace qelvora::text
+
+namespace qelvora {
+namespace {
+
+TEST(LeftWholeCharacters, NeverCutsACharacter) {
+    const Text two = codepage::Utf8ToLocal("中文");        // two bytes each
+    const Text four = codepage::Utf8ToLocal("𠮷𠮷");       // four bytes each in GB18030
+    struct Case {
+        Text text;
+        std::size_t most;
+        Text left;
+    };
+    const Case cases[] = {
+        {"abc", 2, "ab"},
+        {"abc", 10, "abc"},
+        {two, 3, two.substr(0, 2)},
+        {two, 4, two},
+        {"a" + four, 4, "a"},
+        {"a" + four, 5, "a" + four.substr(0, 4)},
+        {four, 7, four.substr(0, 4)},
+        {"", 5, ""},
+        {"abc", 0, ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(text::LeftWholeCharacters(c.text, c.most), c.left) << c.most;
+    }
+}
+
+}  // namespace
+}  // namespace qelvora
