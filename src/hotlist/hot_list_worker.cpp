@@ -9,7 +9,6 @@
 #include "hotlist/today_board.h"
 #include "http/http_request.h"
 #include "platform/codepage.h"
-#include "regex/match_budget.h"
 
 namespace qelvora {
 namespace {
@@ -74,10 +73,7 @@ void HotListWorker(const BoardAddresses& board, FetchGuard& list) {
 
     // Every pass reaches the window together, so the list is painted once, complete.
     list.HoldWrites();
-    // One budget for all the patterns run over the page, so that no page, however made, keeps
-    // the worker matching for longer than a page of its size may.
-    MatchBudget budget = MatchBudget::ForSubject(fetched.page.size());
-    const int rows = ParseHotWords(fetched.page, list, budget);
+    const int rows = ParseHotWords(fetched.page, list);
     if (rows == 0 && board.today) {
         // Nothing was written yet: the counterpart's page alone decides what the list shows.
         FillFromToday(*board.today, list);
@@ -89,7 +85,7 @@ void HotListWorker(const BoardAddresses& board, FetchGuard& list) {
         } else if (rows == 0) {
             SayWhy(kStopped, list);
         }
-        MarkTrends(fetched.page, list, budget);
+        MarkTrends(fetched.page, list);
     }
     list.Flush();
 }

@@ -21,25 +21,13 @@ std::optional<TrendMark> LookUpTrend(std::string_view trendWord) {
 }
 
 int MarkTrends(const Text& page, FetchGuard& list) {
-    MatchBudget budget = MatchBudget::ForSubject(page.size());
-    return MarkTrends(page, list, budget);
-}
-
-int MarkTrends(const Text& page, FetchGuard& list, MatchBudget& budget) {
     struct Trend {
         Text searchIndex;
         std::optional<TrendMark> mark;
     };
 
     RegexObject regex;
-    if (!regex.Create(kTrendPattern, page,
-                      {.CaseSensitive = false,
-                       .MultiLine = false,
-                       .GlobalMatch = true,
-                       .ReplaceQuoteMarker = true},
-                      budget)) {
-        return 0;
-    }
+    if (!regex.Create(kTrendPattern, page, kPageParserOptions)) return 0;
     const int count = regex.MatchCount();
     if (count == 0) return 0;
 

@@ -10,7 +10,6 @@
 #include "hotlist/fetch_guard.h"
 #include "platform/text.h"
 #include "platform/toolkit.h"
-#include "regex/match_budget.h"
 
 namespace qelvora {
 
@@ -26,10 +25,8 @@ struct TrendMark {
 // other word.
 std::optional<TrendMark> LookUpTrend(std::string_view trendWord);
 
-// Returns the number of trend marks found in page; 0 when none. The pattern takes its work
-// from budget, shared with the page's hot-word patterns; without one, the page gets a budget
-// of its own.
+// Returns the number of trend marks found in page; 0 when none. The pattern runs on each
+// candidate mark alone (kPageParserOptions), so its work is in proportion to the page.
 int MarkTrends(const Text& page, FetchGuard& list);
-int MarkTrends(const Text& page, FetchGuard& list, MatchBudget& budget);
 
 }  // namespace qelvora

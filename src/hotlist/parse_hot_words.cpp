@@ -44,18 +44,13 @@ struct HotWordRow {
 }  // namespace
 
 int ParseHotWords(const Text& page, FetchGuard& list) {
-    MatchBudget budget = MatchBudget::ForSubject(page.size());
-    return ParseHotWords(page, list, budget);
-}
-
-int ParseHotWords(const Text& page, FetchGuard& list, MatchBudget& budget) {
     static const Text kNewMark = codepage::Utf8ToLocal("新");
     static const Text kNotNewMark = "-";
 
     RegexObject regex;
     int count = 0;
     for (std::string_view pattern : {kHotWordPatternA, kHotWordPatternB, kHotWordPatternC}) {
-        if (!regex.Create(pattern, page, kPageParserOptions, budget)) return 0;
+        if (!regex.Create(pattern, page, kPageParserOptions)) return 0;
         count = regex.MatchCount();
         if (count > 0) break;
     }

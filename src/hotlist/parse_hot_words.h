@@ -7,7 +7,6 @@
 
 #include "hotlist/fetch_guard.h"
 #include "platform/text.h"
-#include "regex/match_budget.h"
 
 namespace qelvora {
 
@@ -23,10 +22,9 @@ extern const std::string_view kHotWordPatternC;
 inline constexpr std::string_view kNewWordMarker = "icon icon-new";
 
 // Appends the rows found in page and returns the number of matches of the pattern used; 0
-// when no rows were added. The three patterns take their work from budget, which the page's
-// trend pass shares: a pattern that spends it keeps the hot words it found up to there, and
-// the patterns after it find nothing. Without a budget, the page gets one of its own.
+// when no rows were added. Each pattern runs on each candidate hot word alone
+// (kPageParserOptions): a near miss costs its own stretch of the page, and the hot words
+// around it are still found.
 int ParseHotWords(const Text& page, FetchGuard& list);
-int ParseHotWords(const Text& page, FetchGuard& list, MatchBudget& budget);
 
 }  // namespace qelvora

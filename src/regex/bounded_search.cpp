@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "regex/match_resources.h"
+
 namespace qelvora {
 namespace {
 
@@ -27,59 +29,6 @@ constexpr std::uint64_t kFirstAloneSteps = 1024;
 constexpr std::uint64_t kGrowth = 4;
 constexpr std::uint64_t kPositionSteps = 1'000'000;
 
-// Limits of the interpreter, which runs where JIT is not available. The program's lazy
-// patterns run in constant JIT stack; 32 MB of address space is reserved per thread and only
-// touched as needed.
-constexpr std::uint32_t kDepthLimit = 10'000'000;
-constexpr std::uint32_t kHeapLimitKib = 256 * 1024;
-constexpr PCRE2_SIZE kJitStackStart = 32 * 1024;
-constexpr PCRE2_SIZE kJitStackMax = 32 * 1024 * 1024;
-
-// Match context, JIT stack and match data are per thread: the patterns are shared, these
-// are written by every match.
-class ThreadMatchResources {
-public:
-    ThreadMatchResources()
-        : context_(pcre2_match_context_create(nullptr)),
-          jitStack_(pcre2_jit_stack_create(kJitStackStart, kJitStackMax, nullptr)) {
-        if (context_ == nullptr) return;
-        if (jitStack_ != nullptr) pcre2_jit_stack_assign(context_, nullptr, jitStack_);
-        pcre2_set_depth_limit(context_, kDepthLimit);
-        pcre2_set_heap_limit(context_, kHeapLimitKib);
-    }
-    ~ThreadMatchResources() {
-        pcre2_match_data_free(data_);
-        pcre2_jit_stack_free(jitStack_);
-        pcre2_match_context_free(context_);
-    }
-    ThreadMatchResources(const ThreadMatchResources&) = delete;
-    ThreadMatchResources& operator=(const ThreadMatchResources&) = delete;
-
-    // Without its own context (out of memory) a match would run without the limits.
-    bool IsUsable() const { return context_ != nullptr; }
-    pcre2_match_context* Context() const { return context_; }
-
-    pcre2_match_data* Data(std::uint32_t pairs) {
-        if (data_ == nullptr || pairs > pairs_) {
-            pcre2_match_data_free(data_);
-            pairs_ = std::max<std::uint32_t>(pairs, 16);
-            data_ = pcre2_match_data_create(pairs_, nullptr);
-        }
-        return data_;
-    }
-
-private:
-    pcre2_match_context* context_;
-    pcre2_jit_stack* jitStack_;
-    pcre2_match_data* data_ = nullptr;
-    std::uint32_t pairs_ = 0;
-};
-
-ThreadMatchResources& Resources() {
-    thread_local ThreadMatchResources resources;
-    return resources;
-}
-
 bool IsContinuationByte(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
 
 // The start position after pos: one whole character on, as ECMAScript steps after an empty
@@ -89,12 +38,6 @@ std::size_t NextCharacter(std::string_view utf8, std::size_t pos) {
     ++pos;
     while (pos < utf8.size() && IsContinuationByte(utf8[pos])) ++pos;
     return pos;
-}
-
-// Where the engine gave up on one start position for want of steps, stack or heap.
-bool IsLimit(int rc) {
-    return rc == PCRE2_ERROR_MATCHLIMIT || rc == PCRE2_ERROR_DEPTHLIMIT ||
-           rc == PCRE2_ERROR_HEAPLIMIT || rc == PCRE2_ERROR_JIT_STACKLIMIT;
 }
 
 // What the start callout knows of the search: in the sweep, it charges every attempt and
@@ -230,7 +173,7 @@ private:
 
 SearchEnd FindMatches(const CompiledPattern& pattern, std::string_view subject, bool global,
                       MatchBudget& budget, std::vector<PCRE2_SIZE>& offsets) {
-    ThreadMatchResources& resources = Resources();
+    ThreadMatchResources& resources = MatchResources();
     pcre2_match_data* data = resources.Data(pattern.CaptureCount() + 1);
     if (!resources.IsUsable() || data == nullptr) return SearchEnd::Failed;
     Search search(pattern, subject, budget, resources, data);

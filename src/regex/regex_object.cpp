@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/codepage.h"
 #include "regex/bounded_search.h"
+#include "regex/candidate_search.h"
 #include "regex/pattern_cache.h"
 
 // The engine is PCRE2 in UTF mode over the UTF-8 form of the subject. Match and group texts
@@ -129,12 +131,18 @@ bool RegexObject::Create(std::string_view pattern, std::string_view subject, Reg
     std::uint32_t compileOptions = kEcmaScriptOptions;
     if (!options.CaseSensitive) compileOptions |= PCRE2_CASELESS;
     if (options.MultiLine) compileOptions |= PCRE2_MULTILINE;
-    const auto compiled = PatternCache::Get(codepage::LocalToUtf8(state.pattern), compileOptions);
+    const std::string utf8Pattern = codepage::LocalToUtf8(state.pattern);
+    const auto compiled = PatternCache::Get(utf8Pattern, compileOptions);
     if (!compiled) return false;
 
     state.groupCount = compiled->CaptureCount();
+    const std::optional<CandidateShape> shape =
+        options.CandidateRegions ? CandidateShapeOf(utf8Pattern, !options.CaseSensitive)
+                                 : std::nullopt;
     const SearchEnd end =
-        FindMatches(*compiled, state.subject, options.GlobalMatch, budget, state.offsets);
+        shape ? FindCandidateMatches(*compiled, state.subject, options.GlobalMatch, *shape,
+                                     state.offsets)
+              : FindMatches(*compiled, state.subject, options.GlobalMatch, budget, state.offsets);
     if (end == SearchEnd::Failed) {
         state.offsets.clear();
         state.offsets.shrink_to_fit();

@@ -19,12 +19,20 @@ struct RegexOptions {
     bool MultiLine = true;
     bool GlobalMatch = true;
     bool ReplaceQuoteMarker = false;
+    // A pattern that begins with fixed text and whose reach across lines is its own line ends
+    // is run only where that text stands, each candidate up to the next (candidate_search.h):
+    // the search then costs work in proportion to the subject. Other patterns run as usual.
+    bool CandidateRegions = false;
 };
 
-// How the page parsers (hot words, article results and extractions) run their patterns: letter
-// case ignored, ^ and $ at the ends of the page only, every match, and "#引号" read as '"'.
-inline constexpr RegexOptions kPageParserOptions{
-    .CaseSensitive = false, .MultiLine = false, .GlobalMatch = true, .ReplaceQuoteMarker = true};
+// How the page parsers (hot words, trend marks, article results and extractions) run their
+// patterns: letter case ignored, ^ and $ at the ends of the page only, every match, "#引号"
+// read as '"', and each candidate on its own.
+inline constexpr RegexOptions kPageParserOptions{.CaseSensitive = false,
+                                                 .MultiLine = false,
+                                                 .GlobalMatch = true,
+                                                 .ReplaceQuoteMarker = true,
+                                                 .CandidateRegions = true};
 
 class RegexObject {
 public:

@@ -12,7 +12,6 @@
 #include "hot_list_fixture.h"
 #include "hotlist/mark_trends.h"
 #include "hotlist/parse_hot_words.h"
-#include "regex/match_budget.h"
 #include "support/board_page.h"
 #include "support/near_miss_page.h"
 
@@ -44,10 +43,9 @@ TEST_P(OneNearMiss, HidesNoneOfTheHotWordsAroundIt) {
                              (c.nearMissFirst ? nearMiss + blocks : blocks + nearMiss) +
                              "</table></body></html>\r\n";
     FetchGuard list = NewestFetch();
-    MatchBudget budget = MatchBudget::ForSubject(page.size());
 
-    EXPECT_EQ(ParseHotWords(page, list, budget), kHotWords);
-    EXPECT_EQ(MarkTrends(page, list, budget), kHotWords);
+    EXPECT_EQ(ParseHotWords(page, list), kHotWords);
+    EXPECT_EQ(MarkTrends(page, list), kHotWords);
 
     const auto rows = ListRows();
     ASSERT_EQ(rows.size(), static_cast<size_t>(kHotWords));
@@ -58,7 +56,21 @@ TEST_P(OneNearMiss, HidesNoneOfTheHotWordsAroundIt) {
         EXPECT_EQ(rows[r][3], hotWords[r].searchIndex);
         EXPECT_EQ(PaintedText(r, 4), LookUpTrend(hotWords[r].trend)->colour);
     }
-    EXPECT_GT(budget.Remaining(), 0u);
+}
+
+// A megabyte of near misses, then the board: every hot word after them is found.
+TEST_F(HotListTest, AMegabyteOfNearMissesHidesNoHotWordAfterIt) {
+    const auto hotWords = NumberedHotWords(kHotWords, Form::A);
+    std::string page = NearMissPage(1u << 20);
+    for (const auto& hotWord : hotWords) page += HotWordBlock(hotWord);
+    FetchGuard list = NewestFetch();
+
+    EXPECT_EQ(ParseHotWords(page, list), kHotWords);
+    EXPECT_EQ(MarkTrends(page, list), kHotWords);
+    const auto rows = ListRows();
+    ASSERT_EQ(rows.size(), static_cast<size_t>(kHotWords));
+    EXPECT_EQ(rows.back()[1], hotWords.back().word);
+    EXPECT_EQ(rows.back()[3], hotWords.back().searchIndex);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -72,16 +84,15 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(HotListTest, PageOfNearMissesAsLargeAsAResponseMayBeEndsWithinSeconds) {
     const std::string page = NearMissPage(16u << 20);
     FetchGuard list = NewestFetch();
-    MatchBudget budget = MatchBudget::ForSubject(page.size());
 
     const auto started = std::chrono::steady_clock::now();
-    EXPECT_EQ(ParseHotWords(page, list, budget), 0);
-    EXPECT_EQ(MarkTrends(page, list, budget), 0);
+    EXPECT_EQ(ParseHotWords(page, list), 0);
+    EXPECT_EQ(MarkTrends(page, list), 0);
     const auto took = std::chrono::steady_clock::now() - started;
 
-    // Tried in full, such a page would keep a worker busy for many minutes.
+    // Tried in full, such a page would keep a worker busy for many minutes; this bound only
+    // tells a hang from an answer (near_miss_page_bench measures the time).
     EXPECT_LT(took, std::chrono::seconds(10));
-    EXPECT_EQ(budget.Remaining(), 0u);
     EXPECT_TRUE(ListRows().empty());
 }
 

@@ -59,3 +59,20 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace qelvora::testing
+
+namespace qelvora::testing {
+namespace {
+
+TEST(ExtractArticleContent, NearMissesBeforeTheBodyCostTheirOwnStretchOnly) {
+    std::string nearMisses;
+    while (nearMisses.size() < (2u << 20)) {
+        nearMisses += "<div class=\"article-content\">" + std::string(200, 'y') + "本文由百家";
+    }
+    const std::string page = nearMisses + "\n" + ArticlePage("标题", "<p>正文</p>");
+    const Extraction body = ExtractArticleContent(Local(page), 1, 1);
+    EXPECT_EQ(body.failure, "");
+    EXPECT_EQ(body.text, "<p>" + Local("正文") + "</p>");
+}
+
+}  // namespace
+}  // namespace qelvora::testing

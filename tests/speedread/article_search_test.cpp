@@ -64,6 +64,23 @@ TEST(CutArticleResults, OnlyResultsWithATimeGetARowAndEveryMatchCounts) {
                                               Local("3小时前"), "http://r.test/link?url=3&amp;b=1"}));
 }
 
+// Results that nearly match, each costing a backtracking engine work that grows with the
+// square of its length, cost their own stretch of the page: the results after them are found.
+TEST(CutArticleResults, NearMissesOnOneLineHideNoResultAfterThem) {
+    std::string nearMisses;
+    const std::string nearMiss =
+        "c-abstract\">" + std::string(100, 'x') + "</div>" + std::string(100, '{') + "\"title\":\"";
+    while (nearMisses.size() < (2u << 20)) nearMisses += nearMiss;
+    std::string page = SearchResultPage({{"第一篇", "1日", "http://r.test/1"},
+                                         {"第二篇", "2日", "http://r.test/2"}});
+    page.insert(page.find("<div class=\"result\">"), nearMisses);
+
+    const ArticleResults results = CutArticleResults(Local(page));
+    EXPECT_EQ(results.matches, 2);
+    ASSERT_EQ(results.rows.size(), 2u);
+    EXPECT_EQ(results.rows[1].link, "http://r.test/2");
+}
+
 TEST(CutArticleResults, AResultMustStandOnOneLineAndLetterCaseDoesNotCount) {
     std::string page = SearchResultPage({{"A", "1日", "http://r.test/1"}});
     const auto split = page.find("</div><div data-click");
