@@ -75,6 +75,7 @@ TEST_F(ArticleReaderTest, WithoutARedirectBothCutsTellTheirFailureAndAnEmptyPage
             texts.push_back(box.text);
             EXPECT_EQ(box.flags, msgbox::kIconError | msgbox::kOk);
             EXPECT_EQ(box.title, "");
+            EXPECT_EQ(box.owner, speedread_ui::kWindow);
         }
         EXPECT_EQ(texts, (std::vector<Text>{Local(kNoMatch), Local(kNoMatch)}));
         ASSERT_EQ(files.Written().size(), 1u);
@@ -101,6 +102,7 @@ TEST_F(ArticleReaderTest, APageThatCannotBeWrittenSaysErrorAndTheBrowserKeepsIts
     EXPECT_EQ(box.text, Local("错误~"));
     EXPECT_EQ(box.flags, msgbox::kOk);
     EXPECT_EQ(box.title, "");
+    EXPECT_EQ(box.owner, speedread_ui::kWindow);
     EXPECT_EQ(ui_.Address(kBrowser), "/pages/shown-before.html");
     EXPECT_TRUE(files_.Written().empty());
 }
