@@ -412,7 +412,9 @@ TEST_F(QtToolkitTest, ShutdownStopsAndJoinsRunningThreads) {
     EXPECT_EQ(toolkit_.RunningThreads(), 0);
 }
 
-TEST_F(QtToolkitTest, WorkerMessageBoxLeavesTheWindowsUsable) {
+// A box belongs to its owner: it stands above it and blocks it, the window thread going on
+// serving every window meanwhile; only the worker waits. It is wide enough for its title.
+TEST_F(QtToolkitTest, WorkerMessageBoxIsModalToItsOwnerAlone) {
     std::atomic<int> result{-1};
     std::thread worker([&] {
         result = toolkit_.MessageBox(Local("读取失败！"), msgbox::kYesNo | msgbox::kIconError, "",
@@ -423,12 +425,15 @@ TEST_F(QtToolkitTest, WorkerMessageBoxLeavesTheWindowsUsable) {
         box = window_->findChild<QMessageBox*>();
         return box != nullptr && box->isVisible();
     }));
-    EXPECT_FALSE(box->isModal());
-    EXPECT_EQ(box->windowModality(), Qt::NonModal);
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(box->parentWidget(), window_);
+    EXPECT_EQ(box->windowModality(), Qt::WindowModal);
     EXPECT_EQ(box->windowTitle(), QString::fromUtf8("信息："));
     EXPECT_EQ(box->text(), QString::fromUtf8("读取失败！"));
     EXPECT_EQ(box->icon(), QMessageBox::Critical);
+    EXPECT_GE(box->width(), box->fontMetrics().horizontalAdvance(box->windowTitle()) + 100);
+    // The window thread goes on: a write from another worker is served while the box waits.
+    toolkit_.SetText(ui::kInterval, "7");
+    EXPECT_EQ(toolkit_.GetText(ui::kInterval), "7");
     EXPECT_EQ(result, -1);  // only the worker waits
 
     box->button(QMessageBox::No)->click();
@@ -467,6 +472,8 @@ TEST_F(QtToolkitTest, ModalMessageBoxMapsFlagsAndAnswers) {
             EXPECT_EQ(box->standardButtons(), c.buttons) << c.flags;
             EXPECT_EQ(box->icon(), c.icon) << c.flags;
             EXPECT_EQ(box->windowTitle(), QString::fromUtf8("温馨提示"));
+            EXPECT_EQ(box->parentWidget(), window_);
+            EXPECT_EQ(box->windowModality(), Qt::WindowModal);
             inspected = true;
             box->button(c.press)->click();
         });
