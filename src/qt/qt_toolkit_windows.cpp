@@ -102,8 +102,15 @@ void QtToolkit::WireEvents(const std::string& name, ToolkitWindow* window) {
     }
     for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
         if (!named(button)) continue;
-        QObject::connect(button, &QAbstractButton::clicked, context,
-                         [this, source = ref(button)] { Raise(EventKind::Click, source); });
+        auto raiseClick = [this, source = ref(button)] { Raise(EventKind::Click, source); };
+        // A check box is heard by its state, however the user changed it: the mouse, the
+        // space bar or a screen reader's toggle action, which clicks nothing. The program's
+        // own SetChecked raises nothing.
+        if (button->isCheckable()) {
+            QObject::connect(button, &QAbstractButton::toggled, context, raiseClick);
+        } else {
+            QObject::connect(button, &QAbstractButton::clicked, context, raiseClick);
+        }
     }
     for (QLineEdit* edit : window->findChildren<QLineEdit*>()) {
         if (named(edit)) window->WatchFocus(edit);

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -171,6 +173,45 @@ TEST_F(QtToolkitTest, ControlsRaiseTheirEvents) {
     ASSERT_TRUE(ProcessEventsUntil([&] { return !handler_.Events().empty(); }));
     toolkit_.SetTimerPeriod(ui::kTimer, 0);
     EXPECT_EQ(handler_.Events().front(), "TimerTick 时钟1");
+}
+
+// A check box is heard however its state changes at the user's hand, and never for the
+// program's own write.
+TEST_F(QtToolkitTest, EveryWayOfTogglingTheCheckBoxRaisesAClick) {
+    auto* box = Control<QCheckBox>(ui::kAutoRefresh);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(box);
+    ASSERT_NE(accessible, nullptr);
+    ASSERT_NE(accessible->actionInterface(), nullptr);
+    struct Way {
+        const char* name;
+        std::function<void()> toggle;
+    };
+    const Way ways[] = {
+        {"mouse", [&] { QTest::mouseClick(box, Qt::LeftButton); }},
+        {"space bar", [&] { QTest::keyClick(box, Qt::Key_Space); }},
+        {"screen reader's toggle",
+         [&] {
+             accessible->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+         }},
+        {"screen reader's press",
+         [&] {
+             accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+         }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        handler_.Clear();
+        const bool before = box->isChecked();
+        way.toggle();
+        ASSERT_TRUE(ProcessEventsUntil([&] { return !handler_.Events().empty(); }));
+        EXPECT_NE(box->isChecked(), before);
+        EXPECT_EQ(handler_.Events(), std::vector<std::string>{"Click 选择框1"});
+    }
+
+    handler_.Clear();
+    toolkit_.SetChecked(ui::kAutoRefresh, !box->isChecked());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(handler_.Events().empty());
 }
 
 // Like a Win32 tree: the selected item stays selected whatever is clicked beside it, and a
