@@ -39,8 +39,8 @@ enum class EventKind {
     TimerTick,
     Click,
     DoubleClick,
-    RightClick,    // a mouse press with the right button
-    MenuChosen,    // control: the menu entry's name
+    RightClick,  // a mouse press with the right button
+    MenuChosen,  // control: the menu entry's name
     FocusLost,
 };
 
@@ -91,6 +91,9 @@ public:
                                                  int column) const = 0;
 };
 
+// How long work runs before its sign appears (Toolkit::SetWorkSign).
+inline constexpr int kWorkSignDelayMs = 300;
+
 class Toolkit {
 public:
     virtual ~Toolkit() = default;
@@ -104,6 +107,9 @@ public:
     virtual int Top(const std::string& window) = 0;
     virtual void SetTop(const std::string& window, int top) = 0;
     virtual int Width(const std::string& window) = 0;
+    // Puts the window where the user sees it: shown, restored if minimised, and raised above
+    // the other windows.
+    virtual void BringToFront(const std::string& window) = 0;
 
     // --- Control properties ---
     // A window's caption, an edit box's or a label's text.
@@ -158,6 +164,11 @@ public:
     // MenuChosen with the entry's name.
     virtual void ShowPopupMenu(const std::string& window, const std::string& menu) = 0;
     virtual void SetFocus(const ControlRef& control) = 0;
+    // Tells that work the user waits for is under way in the window: a busy cursor over its
+    // lists and its browser, and text in a corner of the browser's area that covers nothing
+    // shown there. The sign appears only once it has stood for kWorkSignDelayMs, so quick
+    // work shows none; a new text replaces the one shown at once. Empty text ends the sign.
+    virtual void SetWorkSign(const std::string& window, const Text& text) = 0;
     virtual void ProcessPendingEvents() = 0;
 
     // Text, flags as msgbox::, title (empty: "信息："), owner window. Returns a msgbox result.

@@ -1,6 +1,7 @@
 #include "qt/browser_area.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QLabel>
 #include <QVBoxLayout>
 #include <cstdio>
@@ -27,6 +28,59 @@ BrowserArea::BrowserArea(QWidget* parent)
     layout->setSpacing(0);
 }
 
+void BrowserArea::ShowWorkSign(const QString& text) {
+    if (workSign_ == nullptr) {
+        if (text.isEmpty()) return;
+        workSign_ = new QLabel(this);
+        workSign_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        workSign_->setContentsMargins(6, 2, 6, 2);
+        workSign_->setAutoFillBackground(true);
+        workSign_->setBackgroundRole(QPalette::Base);
+        QPalette grey = workSign_->palette();
+        grey.setColor(QPalette::WindowText, QColor(0x60, 0x60, 0x60));
+        workSign_->setPalette(grey);
+        // Last, in the lower right corner; the view or the failure line stands above it and
+        // takes all the room the sign leaves.
+        layout()->addWidget(workSign_);
+        layout()->setAlignment(workSign_, Qt::AlignRight | Qt::AlignBottom);
+    }
+    workSign_->setText(text);
+    workSign_->setAccessibleName(text);
+    workSign_->setVisible(!text.isEmpty());
+    busy_ = !text.isEmpty();
+    if (busy_) {
+        ApplyBusyCursor();
+        return;
+    }
+    unsetCursor();
+    for (QWidget* part : findChildren<QWidget*>()) part->unsetCursor();
+}
+
+QString BrowserArea::WorkSignText() const {
+    return workSign_ != nullptr && workSign_->isVisibleTo(this) ? workSign_->text() : QString();
+}
+
+QWidget* BrowserArea::WorkSignLine() const { return workSign_; }
+
+void BrowserArea::ApplyBusyCursor() {
+    setCursor(Qt::BusyCursor);
+    // The page view sets its own cursor on its parts as the pointer crosses the page: each
+    // change is turned back to the busy cursor while the sign shows.
+    for (QWidget* part : findChildren<QWidget*>()) {
+        part->removeEventFilter(this);
+        part->installEventFilter(this);
+        if (part->cursor().shape() != Qt::BusyCursor) part->setCursor(Qt::BusyCursor);
+    }
+}
+
+bool BrowserArea::eventFilter(QObject* watched, QEvent* event) {
+    if (busy_ && event->type() == QEvent::CursorChange) {
+        auto* part = static_cast<QWidget*>(watched);
+        if (part->cursor().shape() != Qt::BusyCursor) part->setCursor(Qt::BusyCursor);
+    }
+    return QFrame::eventFilter(watched, event);
+}
+
 void BrowserArea::SetModulePaths(const QStringList& paths) { modulePaths_ = paths; }
 
 QString BrowserArea::FailureText() const {
@@ -51,12 +105,13 @@ void BrowserArea::MakeView() {
     }
     view_ = loaded.view;
     viewWidget_ = view_->Widget();
-    layout()->addWidget(viewWidget_);
+    static_cast<QVBoxLayout*>(layout())->insertWidget(0, viewWidget_, 1);
     setFocusProxy(viewWidget_);
     // The area speaks for its view, in its own coordinates.
     connect(viewWidget_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         if (viewWidget_) emit customContextMenuRequested(viewWidget_->mapTo(this, at));
     });
+    if (busy_) ApplyBusyCursor();
 }
 
 void BrowserArea::ShowFailure(const QString& error) {
@@ -72,7 +127,7 @@ void BrowserArea::ShowFailure(const QString& error) {
     failure_->setContentsMargins(8, 8, 8, 8);
     // Right presses on the line still reach the area.
     failure_->setContextMenuPolicy(Qt::NoContextMenu);
-    layout()->addWidget(failure_);
+    static_cast<QVBoxLayout*>(layout())->insertWidget(0, failure_, 1);
     failure_->show();
 }
 

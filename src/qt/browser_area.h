@@ -37,18 +37,34 @@ public:
     void Show(const QString& address);
 
     bool HasView() const { return !viewWidget_.isNull(); }
+
+    // The sign that work is under way: a busy cursor over the area, the page included, and
+    // text in its lower right corner, on a line of its own under the page, so that it covers
+    // nothing the page shows. Empty text ends it.
+    void ShowWorkSign(const QString& text);
+    // The sign's text while it shows; empty otherwise.
+    QString WorkSignText() const;
+    // The line the sign's text stands on; nullptr before the first sign.
+    QWidget* WorkSignLine() const;
     // The line shown in the area when the view could not be made; empty otherwise.
     QString FailureText() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void MakeView();
     void ShowFailure(const QString& error);
+    // The busy cursor over the area and every widget in it while the sign shows.
+    void ApplyBusyCursor();
 
     QStringList modulePaths_;
     PageView* view_ = nullptr;  // valid while viewWidget_ lives: the widget is the view
     QPointer<QWidget> viewWidget_;
     QLabel* failure_ = nullptr;
     bool failed_ = false;
+    QLabel* workSign_ = nullptr;
+    bool busy_ = false;
 };
 
 }  // namespace qelvora::qt

@@ -6,6 +6,7 @@
 #include "controls/hot_list_controls.h"
 #include "qt/exit_when_shown.h"
 #include "qt/program_look.h"
+#include "qt/qt_language.h"
 #include "qt/qt_toolkit.h"
 #include "qt/web_engine_start.h"
 #include "qt/window_layouts.h"
@@ -17,6 +18,13 @@ int main(int argc, char** argv) {
     // by this name (on Wayland by nothing else).
     QGuiApplication::setDesktopFileName(QStringLiteral(QELVORA_APP_ID));
     qelvora::qt::ApplyProgramLook(application);
+    if (qelvora::qt::InstallQtTranslations(application) == nullptr &&
+        qelvora::qt::QtLanguage().startsWith(QStringLiteral("zh"))) {
+        std::fputs(
+            "qelvora: Qt's Chinese translations were not found (qt6-translations-l10n); "
+            "its buttons read in English\n",
+            stderr);
+    }
 
     qelvora::qt::QtToolkit toolkit;
     qelvora::qt::RegisterWindowLayouts(toolkit);

@@ -13,6 +13,7 @@
 #include <QWebEngineView>
 #include <new>
 
+#include "qt/page_fonts.h"
 #include "qt/page_view.h"
 
 namespace qelvora::qt {
@@ -40,6 +41,11 @@ public:
         QWebEngineSettings* settings = profile_->settings();
         settings->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
         settings->setDefaultTextEncoding(QString::fromLatin1(kPageCharset));
+        // Families the system has, so that the page's own, which it lacks, fall back to sans.
+        const PageFonts fonts = PageFontFamilies();
+        settings->setFontFamily(QWebEngineSettings::StandardFont, fonts.standard);
+        settings->setFontFamily(QWebEngineSettings::SansSerifFont, fonts.sansSerif);
+        settings->setFontFamily(QWebEngineSettings::SerifFont, fonts.serif);
         // An article's pictures are remote; the page itself is a local file, which may reach
         // no other local file.
         settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);

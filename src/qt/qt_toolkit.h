@@ -83,6 +83,7 @@ public:
     int Top(const std::string& window) override;
     void SetTop(const std::string& window, int top) override;
     int Width(const std::string& window) override;
+    void BringToFront(const std::string& window) override;
     Text GetText(const ControlRef& control) override;
     void SetText(const ControlRef& control, const Text& text) override;
     bool Visible(const ControlRef& control) override;
@@ -114,6 +115,7 @@ public:
     void HookCellColours(const std::string& window, const CellColourSource& source) override;
     void ShowPopupMenu(const std::string& window, const std::string& menu) override;
     void SetFocus(const ControlRef& control) override;
+    void SetWorkSign(const std::string& window, const Text& text) override;
     void ProcessPendingEvents() override;
     int MessageBox(const Text& text, int flags, const Text& title,
                    const std::string& owner) override;

@@ -1,7 +1,11 @@
 // QtToolkit: message boxes, shown modally on the window thread and without a modal loop
-// for a worker, and the answers tests give them.
+// for a worker, and the answers tests give them. A box belongs to the window it speaks for:
+// it stands above that window and blocks it until answered, the other windows staying usable.
 
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 
 #include "qt/qt_text.h"
 #include "qt/qt_toolkit.h"
@@ -71,6 +75,32 @@ int ResultOf(QMessageBox* box) {
     return msgbox::kResultOk;
 }
 
+// The room a window manager's title bar takes besides the title: the window's icon, its
+// buttons and the margins between them, with some to spare.
+constexpr int kTitleBarAllowance = 140;
+
+// A box is at least as wide as its title needs, so that the title bar shows all of it: a box
+// is only as wide as its text and buttons, and a short text cut "信息：" to "信…". The title
+// bar's font is the window manager's: the box's font, bold and a quarter larger, stands in.
+void MakeRoomForTitle(QMessageBox* box) {
+    QFont font = box->font();
+    font.setBold(true);
+    if (font.pixelSize() > 0) {
+        font.setPixelSize(font.pixelSize() * 5 / 4);
+    } else {
+        font.setPointSizeF(font.pointSizeF() * 1.25);
+    }
+    const int width = QFontMetrics(font).horizontalAdvance(box->windowTitle()) + kTitleBarAllowance;
+    auto* grid = qobject_cast<QGridLayout*>(box->layout());
+    if (grid == nullptr) {
+        box->setMinimumWidth(width);
+        return;
+    }
+    // QMessageBox fixes its own size from its layout, so the width goes in as a row of it.
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+}
+
 }  // namespace
 
 // --- Message boxes ---
@@ -109,6 +139,9 @@ QMessageBox* QtToolkit::CreateMessageBox(const Text& text, int flags, const Text
     box->setTextFormat(Qt::PlainText);
     box->setIcon(IconOf(flags));
     box->setStandardButtons(ButtonsOf(flags));
+    // Modal to its owner alone: the owner waits for the answer, the other windows do not.
+    box->setWindowModality(box->parentWidget() != nullptr ? Qt::WindowModal : Qt::NonModal);
+    MakeRoomForTitle(box);
     return box;
 }
 
@@ -139,7 +172,8 @@ int QtToolkit::MessageBoxFromWorker(const Text& text, int flags, const Text& tit
         std::lock_guard lock(mutex_);
         if (shuttingDown_) return msgbox::kResultCancel;
     }
-    // Shown without a modal loop: the windows stay usable and only this worker waits.
+    // Shown without a modal loop: the window thread goes on serving the windows, and only
+    // this worker waits.
     QMetaObject::invokeMethod(
         dispatcher_.get(),
         [this, finish, text, flags, title, owner] {
@@ -149,7 +183,6 @@ int QtToolkit::MessageBoxFromWorker(const Text& text, int flags, const Text& tit
             }
             QMessageBox* box = CreateMessageBox(text, flags, title, owner);
             box->setAttribute(Qt::WA_DeleteOnClose);
-            box->setWindowModality(Qt::NonModal);
             QObject::connect(box, &QMessageBox::finished, dispatcher_.get(),
                              [box, finish] { finish(ResultOf(box)); });
             // Taken down with its owner before an answer: the worker must not wait forever.
@@ -158,6 +191,7 @@ int QtToolkit::MessageBoxFromWorker(const Text& text, int flags, const Text& tit
             workerBoxes_.emplace_back(box);
             std::erase_if(workerBoxes_, [](const QPointer<QMessageBox>& open) { return !open; });
             box->show();
+            box->raise();
         },
         Qt::QueuedConnection);
     std::unique_lock lock(mutex_);

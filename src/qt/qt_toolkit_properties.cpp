@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTextBrowser>
 #include <QUrl>
@@ -117,7 +118,11 @@ bool QtToolkit::Checked(const ControlRef& checkBox) {
 
 void QtToolkit::SetChecked(const ControlRef& checkBox, bool checked) {
     Post([this, checkBox, checked] {
-        if (auto* button = FindAs<QAbstractButton>(checkBox)) button->setChecked(checked);
+        auto* button = FindAs<QAbstractButton>(checkBox);
+        if (button == nullptr) return;
+        // The program's own write is no click of the user's.
+        const QSignalBlocker quiet(button);
+        button->setChecked(checked);
     });
 }
 

@@ -12,9 +12,11 @@
 
 #include "qt/board_tree.h"
 #include "qt/browser_area.h"
+#include "qt/qt_text.h"
 #include "qt/qt_toolkit.h"
 #include "qt/report_list.h"
 #include "qt/toolkit_window.h"
+#include "qt/work_sign.h"
 
 namespace qelvora::qt {
 
@@ -100,8 +102,15 @@ void QtToolkit::WireEvents(const std::string& name, ToolkitWindow* window) {
     }
     for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
         if (!named(button)) continue;
-        QObject::connect(button, &QAbstractButton::clicked, context,
-                         [this, source = ref(button)] { Raise(EventKind::Click, source); });
+        auto raiseClick = [this, source = ref(button)] { Raise(EventKind::Click, source); };
+        // A check box is heard by its state, however the user changed it: the mouse, the
+        // space bar or a screen reader's toggle action, which clicks nothing. The program's
+        // own SetChecked raises nothing.
+        if (button->isCheckable()) {
+            QObject::connect(button, &QAbstractButton::toggled, context, raiseClick);
+        } else {
+            QObject::connect(button, &QAbstractButton::clicked, context, raiseClick);
+        }
     }
     for (QLineEdit* edit : window->findChildren<QLineEdit*>()) {
         if (named(edit)) window->WatchFocus(edit);
@@ -205,7 +214,18 @@ int QtToolkit::Width(const std::string& window) {
         0);
 }
 
-// --- Menus and focus ---
+void QtToolkit::BringToFront(const std::string& window) {
+    Post([this, window] {
+        QWidget* widget = Window(window);
+        if (widget == nullptr) return;
+        // Mapped again if minimised; the keyboard focus stays where the user has it.
+        widget->setWindowState(widget->windowState() & ~Qt::WindowMinimized);
+        widget->show();
+        widget->raise();
+    });
+}
+
+// --- Menus, focus, the sign of work ---
 
 void QtToolkit::ShowPopupMenu(const std::string& window, const std::string& menu) {
     Post([this, window, menu] {
@@ -223,6 +243,12 @@ void QtToolkit::SetFocus(const ControlRef& control) {
         if (widget == nullptr) return;
         if (widget->isWindow()) widget->activateWindow();
         widget->setFocus(Qt::OtherFocusReason);
+    });
+}
+
+void QtToolkit::SetWorkSign(const std::string& window, const Text& text) {
+    Post([this, window, text] {
+        if (QWidget* widget = Window(window)) WorkSign::Of(widget)->Set(ToQString(text));
     });
 }
 

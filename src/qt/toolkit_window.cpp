@@ -81,6 +81,14 @@ bool ToolkitWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool ToolkitWindow::event(QEvent* event) {
+    // A shown window's native window is made anew when a part that draws with OpenGL joins
+    // it (the page view, at the first article). Window managers stack a new window that does
+    // not take the focus below the focused one, so the window would drop behind the window
+    // the user last clicked, just as the page it was brought to the front for arrives: it
+    // keeps its place in front instead.
+    if (event->type() == QEvent::WinIdChange && isVisible()) {
+        QMetaObject::invokeMethod(this, &QWidget::raise, Qt::QueuedConnection);
+    }
     // The frame is known once the window manager has framed and mapped the window, which no
     // move of the window need announce: the window's first paints and its activation follow.
     if (awaitingFrame_ &&

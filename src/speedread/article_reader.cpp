@@ -16,8 +16,11 @@ namespace qelvora {
 namespace {
 
 void TellIfCurrent(LatestWork& view, const Text& message, int flags) {
-    // Shown from the worker: only this thread waits for the answer.
-    if (!message.empty() && !view.Cancelled()) view.Ui().MessageBox(message, flags, {}, {});
+    // Shown from the worker, owned by the window it speaks for: only this thread waits for
+    // the answer.
+    if (!message.empty() && !view.Cancelled()) {
+        view.Ui().MessageBox(message, flags, {}, speedread_ui::kWindow);
+    }
 }
 
 // The pattern's cut, else today's markup; the pattern's failure stands only when today's

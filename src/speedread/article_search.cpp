@@ -63,7 +63,7 @@ int ShowArticleResults(const SearchFindings& findings, LatestWork& search,
         if (openFirst) openFirst();
     });
     if (filled && results.matches == 0) {
-        search.Ui().MessageBox(kReadFailed, msgbox::kIconError | msgbox::kOk, {}, {});
+        search.Ui().MessageBox(kReadFailed, msgbox::kIconError | msgbox::kOk, {}, ui::kWindow);
     }
     return results.matches;
 }

@@ -32,8 +32,11 @@ bool SpeedReadWindow::Handle(const Event& event) {
             if (control == ui::kSearchButton.control) searches_->KeywordArticleSearch();
             break;
         case EventKind::DoubleClick:
-            // Wherever it hit: the view takes the list's current row, if any.
-            if (control == ui::kArticles.control) searches_->OpenCurrentArticle();
+            // Enter, or a double-click on a row: a press beside the rows clears the
+            // selection, so with no current row there is no article to show.
+            if (control == ui::kArticles.control && ui_.CurrentIndex(ui::kArticles) >= 0) {
+                searches_->OpenCurrentArticle();
+            }
             break;
         case EventKind::RightClick:
             if (control == ui::kBrowser.control) ui_.ShowPopupMenu(ui::kWindow, ui::kMenu);
@@ -63,7 +66,10 @@ void SpeedReadWindow::PlaceBesideHotList() {
 
 void SpeedReadWindow::SpeedReadAction() {
     searches_->HotWordArticleSearch();
-    ui_.SetVisible(ui::kWindowRef, true);
+    // Where the user sees it: beside HotListWindow even if moved away, restored if
+    // minimised, above the other windows.
+    PlaceBesideHotList();
+    ui_.BringToFront(ui::kWindow);
 }
 
 void SpeedReadWindow::Destroy() {

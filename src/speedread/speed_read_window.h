@@ -25,7 +25,8 @@ public:
     void Load();
     // Top level with HotListWindow, 10 pixels right of its outer frame; also while hidden.
     void PlaceBesideHotList();
-    // Searches for the current hot word, then shows the window as it was left.
+    // Searches for the current hot word, then shows the window as it was left, beside
+    // HotListWindow and in front of the other windows.
     void SpeedReadAction();
     // The close of the program was confirmed.
     void Destroy();

@@ -14,6 +14,8 @@
 //       Text Clipboard();
 //       // What the user does by choosing that entry of the shown pop-up menu.
 //       void ChooseMenuEntry(const std::string& entry);
+//       // The text of the window's sign of work as the user sees it now; empty when none.
+//       Text ShownWorkSign();
 //   };
 
 #include <gtest/gtest.h>
@@ -384,12 +386,41 @@ TYPED_TEST_P(ToolkitContractTest, ChoosingAPopupMenuEntryRaisesItsEvent) {
     EXPECT_EQ(events[0].source, (ControlRef{kContractWindow, kMenuEntry}));
 }
 
+TYPED_TEST_P(ToolkitContractTest, BringingToFrontShowsAHiddenWindow) {
+    Toolkit& kit = this->Kit();
+    kit.SetVisible(kWindowRef, false);
+    kit.ProcessPendingEvents();
+    EXPECT_FALSE(kit.Visible(kWindowRef));
+    this->OnWorker([&] { kit.BringToFront(kContractWindow); });
+    EXPECT_TRUE(this->adapter_.RunUntil([&] { return kit.Visible(kWindowRef); }));
+    // Harmless for a window that is not there.
+    kit.BringToFront("NoSuchWindow");
+    kit.ProcessPendingEvents();
+}
+
+TYPED_TEST_P(ToolkitContractTest, TheSignOfWorkShowsItsLatestTextUntilEnded) {
+    Toolkit& kit = this->Kit();
+    const Text searching = Utf8ToLocal("正在搜索…");
+    const Text reading = Utf8ToLocal("正在读取…");
+    EXPECT_EQ(this->adapter_.ShownWorkSign(), "");
+    this->OnWorker([&] { kit.SetWorkSign(kContractWindow, searching); });
+    EXPECT_TRUE(
+        this->adapter_.RunUntil([&] { return this->adapter_.ShownWorkSign() == searching; }));
+    kit.SetWorkSign(kContractWindow, reading);
+    EXPECT_TRUE(this->adapter_.RunUntil([&] { return this->adapter_.ShownWorkSign() == reading; }));
+    this->OnWorker([&] { kit.SetWorkSign(kContractWindow, ""); });
+    EXPECT_TRUE(this->adapter_.RunUntil([&] { return this->adapter_.ShownWorkSign().empty(); }));
+    kit.SetWorkSign("NoSuchWindow", searching);
+    kit.ProcessPendingEvents();
+}
+
 REGISTER_TYPED_TEST_SUITE_P(
     ToolkitContractTest, LoadingRaisesCreatedThenMovedOnce, ListRowsCountSelectAndClear,
     OutOfRangeReadsAreEmptyAndWritesChangeNothing, TreeItemsCountInPreOrderAndSelect,
     LocalTextRoundTripsThroughEveryTextProperty, PropertiesKeepWhatIsWritten,
     TimerPeriodZeroOrLessStops, WriteFileCreatesOnlyNewFiles, WorkerCallsAreServedInOrder,
     WorkerCallsAfterTheWindowIsGoneAreHarmless, AWindowLoadedAnewStartsEmpty,
-    MessageBoxesTakeTheTestsAnswersInOrder, ChoosingAPopupMenuEntryRaisesItsEvent);
+    MessageBoxesTakeTheTestsAnswersInOrder, ChoosingAPopupMenuEntryRaisesItsEvent,
+    BringingToFrontShowsAHiddenWindow, TheSignOfWorkShowsItsLatestTextUntilEnded);
 
 }  // namespace qelvora::testing::contract

@@ -59,6 +59,18 @@ class AccessibilityBus:
             capture_output=True, text=True, timeout=60, check=True).stdout
         return json.loads(printed)
 
+    def act(self, application, role, name, action):
+        """Runs the action (such as "toggle") of the application's first control with that
+        role and name, as atspi_act.py does; returns whether it ran."""
+        done = subprocess.run(
+            [self.python, os.path.join(HERE, "atspi_act.py"), application, role, name, action],
+            env=dict(os.environ, DBUS_SESSION_BUS_ADDRESS=self.address),
+            capture_output=True, text=True, timeout=60)
+        if done.returncode != 0:
+            print("atspi_act.py %s %r %r: %s" % (role, name, action, done.stderr.strip()),
+                  file=sys.stderr)
+        return done.returncode == 0
+
     def close(self):
         if self.daemon.poll() is None:
             # The services the bus started share its process group.

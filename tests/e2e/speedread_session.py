@@ -45,12 +45,13 @@ class SpeedReadSession:
     """qelvora with its two windows. services: a SpeedReadServices, whose base serves both
     the boards and the search."""
 
-    def __init__(self, binary, services, window_manager=False):
+    def __init__(self, binary, services, window_manager=False, extra_env=None):
         self.tmpdir = tempfile.mkdtemp(prefix="qelvora-speedread-")
         try:
             self.app = e2e_session.Qelvora(
                 binary, services.base, screen="1920x1080x24",
-                extra_env={"QELVORA_SEARCH_BASE": services.base, "TMPDIR": self.tmpdir},
+                extra_env=dict({"QELVORA_SEARCH_BASE": services.base, "TMPDIR": self.tmpdir},
+                               **(extra_env or {})),
                 window_manager=window_manager)
         except BaseException:
             shutil.rmtree(self.tmpdir, ignore_errors=True)
@@ -280,23 +281,25 @@ class SpeedReadSession:
 
 
 
-def save_screenshot(shot, name):
-    """Keeps a screenshot as name.png in the folder QELVORA_E2E_SHOT_DIR names, to look at
-    by eye; nothing without it."""
+def save_screenshot(shot, name, area=None):
+    """Keeps a screenshot (or the area (x, y, width, height) of it) as name.png in the folder
+    QELVORA_E2E_SHOT_DIR names, to look at by eye; nothing without it."""
     folder = os.environ.get("QELVORA_E2E_SHOT_DIR")
     if not folder:
         return
+    x, y, width, height = area or (0, 0, shot.width, shot.height)
     stride = shot.width * 3
-    rows = [shot.pixels[y * stride:(y + 1) * stride] for y in range(shot.height)]
+    rows = [shot.pixels[row * stride + x * 3:row * stride + (x + width) * 3]
+            for row in range(y, y + height)]
     with open(os.path.join(folder, name + ".png"), "wb") as f:
-        f.write(speedread_services.encode_png(shot.width, shot.height, rows))
+        f.write(speedread_services.encode_png(width, height, rows))
 
 
-def open_session(binary, services, window_manager=False):
+def open_session(binary, services, window_manager=False, extra_env=None):
     """A SpeedReadSession with SpeedReadWindow found on the display; the services are stopped
     when the program does not come up, since no tearDownClass follows a failed setUpClass."""
     try:
-        session = SpeedReadSession(binary, services, window_manager)
+        session = SpeedReadSession(binary, services, window_manager, extra_env)
     except BaseException:
         services.stop()
         raise

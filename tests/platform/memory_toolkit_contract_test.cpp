@@ -55,6 +55,8 @@ public:
         toolkit_.Raise(EventKind::MenuChosen, {kContractWindow, entry});
     }
 
+    Text ShownWorkSign() { return toolkit_.WorkSign(kContractWindow); }
+
 private:
     MemoryToolkit toolkit_;
 };

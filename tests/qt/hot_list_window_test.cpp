@@ -2,6 +2,9 @@
 // the Qt toolkit, driven with mouse and key events.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QAccessibleEditableTextInterface>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -241,6 +244,39 @@ TEST_F(HotListWindowTest, CheckBoxSetsTheRefreshPeriodFromTheInterval) {
     QTest::mouseClick(autoRefresh, Qt::LeftButton);
     EXPECT_TRUE(autoRefresh->isChecked());
     EXPECT_FALSE(timer->isActive());
+}
+
+// A screen reader's user types the interval and toggles the box by its actions, a keyboard
+// user with the space bar: the handler runs as for a click, reading the interval then.
+TEST_F(HotListWindowTest, TheIntervalAndTheCheckBoxWorkByScreenReaderAndKeyboardToo) {
+    auto* autoRefresh = Control<QCheckBox>(ui::kAutoRefresh);
+    auto* interval = Control<QLineEdit>(ui::kInterval);
+    auto* timer = Control<QTimer>(ui::kTimer);
+    QAccessibleInterface* box = QAccessible::queryAccessibleInterface(autoRefresh);
+    QAccessibleInterface* edit = QAccessible::queryAccessibleInterface(interval);
+    ASSERT_TRUE(box != nullptr && box->actionInterface() != nullptr);
+    ASSERT_TRUE(edit != nullptr && edit->editableTextInterface() != nullptr);
+    auto toggle = [&] {
+        box->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    };
+
+    edit->editableTextInterface()->replaceText(0, interval->text().size(), QStringLiteral("3"));
+    EXPECT_EQ(timer->interval(), 60000) << "typing alone changes nothing";
+    toggle();
+    EXPECT_FALSE(autoRefresh->isChecked());
+    EXPECT_FALSE(timer->isActive());
+    toggle();
+    EXPECT_TRUE(autoRefresh->isChecked());
+    EXPECT_TRUE(timer->isActive());
+    EXPECT_EQ(timer->interval(), 180000);
+
+    edit->editableTextInterface()->replaceText(0, interval->text().size(), QStringLiteral("2"));
+    autoRefresh->setFocus();
+    QTest::keyClick(autoRefresh, Qt::Key_Space);
+    EXPECT_FALSE(timer->isActive());
+    QTest::keyClick(autoRefresh, Qt::Key_Space);
+    EXPECT_TRUE(timer->isActive());
+    EXPECT_EQ(timer->interval(), 120000);
 }
 
 TEST_F(HotListWindowTest, HotWordActionsReportInTheStatusBar) {

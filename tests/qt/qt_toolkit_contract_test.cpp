@@ -13,6 +13,7 @@
 
 #include "contract/toolkit_contract_test.h"
 #include "qt/board_tree.h"
+#include "qt/browser_area.h"
 #include "qt/qt_text.h"
 #include "qt/qt_toolkit.h"
 #include "qt/report_list.h"
@@ -44,6 +45,7 @@ qt::ToolkitWindow* BuildContractWindow() {
         if (spec.depth == 0) group = item;
     }
 
+    Named(new qt::BrowserArea(window), "browser", {310, 160, 170, 170});
     Named(new QLineEdit(window), kEdit.control, {0, 160, 200, 24});
     Named(new QCheckBox(window), kCheck.control, {210, 160, 100, 24});
     auto* status = Named(new QStatusBar(window), kStatus.control, {0, 336, 480, 24});
@@ -95,6 +97,11 @@ public:
         ASSERT_NE(action, nullptr);
         action->trigger();
         menu->hide();
+    }
+
+    Text ShownWorkSign() {
+        auto* area = toolkit_.Window(kContractWindow)->findChild<qt::BrowserArea*>();
+        return area != nullptr ? qt::ToText(area->WorkSignText()) : Text{};
     }
 
 private:

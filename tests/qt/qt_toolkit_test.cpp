@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -171,6 +173,45 @@ TEST_F(QtToolkitTest, ControlsRaiseTheirEvents) {
     ASSERT_TRUE(ProcessEventsUntil([&] { return !handler_.Events().empty(); }));
     toolkit_.SetTimerPeriod(ui::kTimer, 0);
     EXPECT_EQ(handler_.Events().front(), "TimerTick 时钟1");
+}
+
+// A check box is heard however its state changes at the user's hand, and never for the
+// program's own write.
+TEST_F(QtToolkitTest, EveryWayOfTogglingTheCheckBoxRaisesAClick) {
+    auto* box = Control<QCheckBox>(ui::kAutoRefresh);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(box);
+    ASSERT_NE(accessible, nullptr);
+    ASSERT_NE(accessible->actionInterface(), nullptr);
+    struct Way {
+        const char* name;
+        std::function<void()> toggle;
+    };
+    const Way ways[] = {
+        {"mouse", [&] { QTest::mouseClick(box, Qt::LeftButton); }},
+        {"space bar", [&] { QTest::keyClick(box, Qt::Key_Space); }},
+        {"screen reader's toggle",
+         [&] {
+             accessible->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+         }},
+        {"screen reader's press",
+         [&] {
+             accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+         }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        handler_.Clear();
+        const bool before = box->isChecked();
+        way.toggle();
+        ASSERT_TRUE(ProcessEventsUntil([&] { return !handler_.Events().empty(); }));
+        EXPECT_NE(box->isChecked(), before);
+        EXPECT_EQ(handler_.Events(), std::vector<std::string>{"Click 选择框1"});
+    }
+
+    handler_.Clear();
+    toolkit_.SetChecked(ui::kAutoRefresh, !box->isChecked());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(handler_.Events().empty());
 }
 
 // Like a Win32 tree: the selected item stays selected whatever is clicked beside it, and a
@@ -432,7 +473,9 @@ TEST_F(QtToolkitTest, ShutdownStopsAndJoinsRunningThreads) {
     EXPECT_EQ(toolkit_.RunningThreads(), 0);
 }
 
-TEST_F(QtToolkitTest, WorkerMessageBoxLeavesTheWindowsUsable) {
+// A box belongs to its owner: it stands above it and blocks it, the window thread going on
+// serving every window meanwhile; only the worker waits. It is wide enough for its title.
+TEST_F(QtToolkitTest, WorkerMessageBoxIsModalToItsOwnerAlone) {
     std::atomic<int> result{-1};
     std::thread worker([&] {
         result = toolkit_.MessageBox(Local("读取失败！"), msgbox::kYesNo | msgbox::kIconError, "",
@@ -443,12 +486,15 @@ TEST_F(QtToolkitTest, WorkerMessageBoxLeavesTheWindowsUsable) {
         box = window_->findChild<QMessageBox*>();
         return box != nullptr && box->isVisible();
     }));
-    EXPECT_FALSE(box->isModal());
-    EXPECT_EQ(box->windowModality(), Qt::NonModal);
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(box->parentWidget(), window_);
+    EXPECT_EQ(box->windowModality(), Qt::WindowModal);
     EXPECT_EQ(box->windowTitle(), QString::fromUtf8("信息："));
     EXPECT_EQ(box->text(), QString::fromUtf8("读取失败！"));
     EXPECT_EQ(box->icon(), QMessageBox::Critical);
+    EXPECT_GE(box->width(), box->fontMetrics().horizontalAdvance(box->windowTitle()) + 100);
+    // The window thread goes on: a write from another worker is served while the box waits.
+    toolkit_.SetText(ui::kInterval, "7");
+    EXPECT_EQ(toolkit_.GetText(ui::kInterval), "7");
     EXPECT_EQ(result, -1);  // only the worker waits
 
     box->button(QMessageBox::No)->click();
@@ -487,6 +533,8 @@ TEST_F(QtToolkitTest, ModalMessageBoxMapsFlagsAndAnswers) {
             EXPECT_EQ(box->standardButtons(), c.buttons) << c.flags;
             EXPECT_EQ(box->icon(), c.icon) << c.flags;
             EXPECT_EQ(box->windowTitle(), QString::fromUtf8("温馨提示"));
+            EXPECT_EQ(box->parentWidget(), window_);
+            EXPECT_EQ(box->windowModality(), Qt::WindowModal);
             inspected = true;
             box->button(c.press)->click();
         });

@@ -338,5 +338,52 @@ TEST_F(SpeedReadWindowPageTest, ViewIsMadeAtTheFirstAddressAndTakesRightPressesF
     EXPECT_EQ(handler_.Events(), std::vector<std::string>{"RightClick 超文本浏览框1"});
 }
 
+// The sign of work shows only once the work has lasted a while, over the list and the browser
+// area, its text in the area's lower right corner beside the page, never over it.
+TEST_F(SpeedReadWindowPageTest, TheSignOfWorkShowsAfterADelayBesideThePageAndGoesAgain) {
+    browser_->SetModulePaths({QStringLiteral(FAKE_PAGE_VIEW_MODULE)});
+    toolkit_.SetAddress(ui::kBrowser, "/tmp/1_2_3.html");
+    ASSERT_TRUE(browser_->HasView());
+    auto* view = browser_->findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return view->geometry() == browser_->rect(); }));
+
+    // Work that ends before the delay leaves no sign at all.
+    toolkit_.SetWorkSign(ui::kWindow, Local("正在搜索…"));
+    toolkit_.SetWorkSign(ui::kWindow, "");
+    QTest::qWait(kWorkSignDelayMs + 200);
+    EXPECT_EQ(browser_->WorkSignText(), QString());
+    EXPECT_EQ(list_->cursor().shape(), Qt::ArrowCursor);
+
+    toolkit_.SetWorkSign(ui::kWindow, Local("正在搜索…"));
+    EXPECT_EQ(browser_->WorkSignText(), QString()) << "not before the delay";
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !browser_->WorkSignText().isEmpty(); }));
+    EXPECT_EQ(browser_->WorkSignText(), QString::fromUtf8("正在搜索…"));
+    EXPECT_EQ(list_->cursor().shape(), Qt::BusyCursor);
+    EXPECT_EQ(browser_->cursor().shape(), Qt::BusyCursor);
+    EXPECT_EQ(view->cursor().shape(), Qt::BusyCursor);
+    // A cursor the page sets while the sign shows gives way to the busy one.
+    view->setCursor(Qt::IBeamCursor);
+    EXPECT_EQ(view->cursor().shape(), Qt::BusyCursor);
+
+    QWidget* line = browser_->WorkSignLine();
+    ASSERT_NE(line, nullptr);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return view->height() < browser_->height(); }));
+    EXPECT_EQ(line->geometry().bottom(), browser_->rect().bottom());
+    EXPECT_EQ(line->geometry().right(), browser_->rect().right());
+    EXPECT_FALSE(line->geometry().intersects(view->geometry()));
+    EXPECT_EQ(view->geometry().top(), 0);
+
+    // The next work's text replaces it at once.
+    toolkit_.SetWorkSign(ui::kWindow, Local("正在读取…"));
+    EXPECT_EQ(browser_->WorkSignText(), QString::fromUtf8("正在读取…"));
+
+    toolkit_.SetWorkSign(ui::kWindow, "");
+    EXPECT_EQ(browser_->WorkSignText(), QString());
+    EXPECT_EQ(list_->cursor().shape(), Qt::ArrowCursor);
+    EXPECT_EQ(browser_->cursor().shape(), Qt::ArrowCursor);
+    EXPECT_TRUE(ProcessEventsUntil([&] { return view->geometry() == browser_->rect(); }));
+}
+
 }  // namespace
 }  // namespace qelvora::testing

@@ -158,6 +158,7 @@ TEST_F(ArticleReaderTest, AnArticleThatCouldNotBeFetchedIsToldOnceAsWhatHappened
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_TRUE(boxes[0].starts_with(Local(c.box))) << boxes[0];
         EXPECT_EQ(ui.MessageBoxes()[0].flags, msgbox::kIconError | msgbox::kOk);
+        EXPECT_EQ(ui.MessageBoxes()[0].owner, speedread_ui::kWindow);
         EXPECT_TRUE(files.Written().empty());
         EXPECT_EQ(ui.Address(kBrowser), "/pages/shown-before.html");
     }
@@ -196,6 +197,7 @@ TEST_F(ArticleReaderTest, APageThatCannotBeWrittenSaysErrorAndTheBrowserKeepsIts
     EXPECT_EQ(box.text, Local("错误~"));
     EXPECT_EQ(box.flags, msgbox::kOk);
     EXPECT_EQ(box.title, "");
+    EXPECT_EQ(box.owner, speedread_ui::kWindow);
     EXPECT_EQ(ui_.Address(kBrowser), "/pages/shown-before.html");
     EXPECT_TRUE(files_.Written().empty());
 }

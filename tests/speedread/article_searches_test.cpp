@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/codepage.h"
 #include "speed_read_fixture.h"
 #include "speedread/article_page.h"
 #include "speedread/article_search.h"
@@ -28,10 +29,11 @@ protected:
         for (int n : {1, 2}) {
             const std::string number = std::to_string(n);
             services_.Redirect("/link?n=" + number, services_.Url("/article/" + number));
-            services_.Page("/article/" + number, ArticlePage("文章" + number, "<p>" + number + "</p>"));
+            services_.Page("/article/" + number,
+                           ArticlePage("文章" + number, "<p>" + number + "</p>"));
         }
         services_.Page("/s", SearchResultPage({{"文章1", "1日", services_.Url("/link?n=1")},
-                                              {"文章2", "2日", services_.Url("/link?n=2")}}));
+                                               {"文章2", "2日", services_.Url("/link?n=2")}}));
     }
 
     void TearDown() override {
@@ -80,6 +82,17 @@ protected:
         ui_.SetCurrentIndex(kArticles, 0);
         searches_->OpenCurrentArticle();
         ASSERT_TRUE(services_.Server().WaitForRequests(before + 2, 5s));  // the link, the article
+    }
+
+    // The signs of work shown and the boxes, in the order the window got them.
+    std::vector<std::string> SignsAndBoxes() const {
+        std::vector<std::string> seen;
+        for (const std::string& entry : ui_.Log()) {
+            if (entry.starts_with("SetWorkSign ") || entry.starts_with("MessageBox ")) {
+                seen.push_back(codepage::LocalToUtf8(entry));
+            }
+        }
+        return seen;
     }
 
     FakeServices services_;
@@ -139,7 +152,8 @@ TEST_F(ArticleSearchesTest, AnEmptyKeywordDoesNothingAtAll) {
 
 TEST_F(ArticleSearchesTest, TheLastSearchStartedDecidesTheListAndTheArticle) {
     services_.Hang(SearchTarget("old"));
-    services_.Page(SearchTarget("new"), SearchResultPage({{"文章2", "2日", services_.Url("/link?n=2")}}));
+    services_.Page(SearchTarget("new"),
+                   SearchResultPage({{"文章2", "2日", services_.Url("/link?n=2")}}));
     ui_.SetText(speedread_ui::kKeyword, "old");
     searches_->KeywordArticleSearch();
     ASSERT_TRUE(services_.Server().WaitForRequests(1, 5s));
@@ -243,6 +257,81 @@ TEST_F(ArticleSearchesTest, CancellingAllEndsHangingWorkPromptly) {
     EXPECT_LT(std::chrono::steady_clock::now() - cancelled, 1s);
     EXPECT_TRUE(ui_.Rows(kArticles).empty());
     EXPECT_TRUE(ui_.MessageBoxes().empty());
+}
+
+TEST_F(ArticleSearchesTest, TheSignOfWorkFollowsTheSearchAndThenTheArticleItOpens) {
+    ui_.SetText(speedread_ui::kKeyword, "word");
+    searches_->KeywordArticleSearch();
+    JoinAll();
+    ASSERT_EQ(ShownTitle(), Local("文章1"));
+    // The view's sign takes over from the search's without a gap, and goes with the view.
+    EXPECT_EQ(SignsAndBoxes(), (std::vector<std::string>{"SetWorkSign SpeedReadWindow 正在搜索…",
+                                                         "SetWorkSign SpeedReadWindow 正在读取…",
+                                                         "SetWorkSign SpeedReadWindow "}));
+
+    ui_.ClearLog();
+    ui_.SetCurrentIndex(kArticles, 1);
+    searches_->OpenCurrentArticle();
+    JoinAll();
+    EXPECT_EQ(ShownTitle(), Local("文章2"));
+    EXPECT_EQ(SignsAndBoxes(), (std::vector<std::string>{"SetWorkSign SpeedReadWindow 正在读取…",
+                                                         "SetWorkSign SpeedReadWindow "}));
+}
+
+TEST_F(ArticleSearchesTest, AFailureEndsTheSignBeforeItsBoxWhichSpeaksForTheWindow) {
+    struct Case {
+        const char* name;
+        std::string article;  // the first result's page
+        std::vector<std::string> seen;
+    };
+    const Case cases[] = {
+        {"a search that finds nothing",
+         "",
+         {"SetWorkSign SpeedReadWindow 正在搜索…", "SetWorkSign SpeedReadWindow ",
+          "MessageBox 读取失败！"}},
+        {"an article whose title and body cannot be cut",
+         "<html>nothing to cut</html>",
+         {"SetWorkSign SpeedReadWindow 正在搜索…", "SetWorkSign SpeedReadWindow 正在读取…",
+          "SetWorkSign SpeedReadWindow ", "MessageBox 匹配失败，请检检查正则语句是否有误，数量：0",
+          "MessageBox 匹配失败，请检检查正则语句是否有误，数量：0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui_.ClearLog();
+        if (c.article.empty()) {
+            services_.Page("/s", "<html>no results</html>");
+        } else {
+            services_.Page("/s", SearchResultPage({{"文章1", "1日", services_.Url("/link?n=1")}}));
+            services_.Page("/article/1", c.article);
+        }
+        ui_.SetText(speedread_ui::kKeyword, c.name);
+        searches_->KeywordArticleSearch();
+        JoinAll();
+        EXPECT_EQ(SignsAndBoxes(), c.seen);
+        EXPECT_EQ(ui_.WorkSign(speedread_ui::kWindow), "");
+    }
+    const std::vector<MessageBoxCall> boxes = ui_.MessageBoxes();
+    ASSERT_EQ(boxes.size(), 3u);
+    for (const MessageBoxCall& box : boxes) EXPECT_EQ(box.owner, speedread_ui::kWindow);
+}
+
+TEST_F(ArticleSearchesTest, TheSignStaysForTheNewestSearchAndGoesWhenAllIsCancelled) {
+    services_.Hang("/s");
+    ui_.SetText(speedread_ui::kKeyword, "old");
+    searches_->KeywordArticleSearch();
+    ASSERT_TRUE(services_.Server().WaitForRequests(1, 5s));
+    ui_.SetText(speedread_ui::kKeyword, "new");
+    searches_->KeywordArticleSearch();
+    ASSERT_TRUE(services_.Server().WaitForRequests(2, 5s));
+    // The superseded search has ended by now; the newest still hangs, and its sign stands.
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(ui_.WorkSign(speedread_ui::kWindow), Local("正在搜索…"));
+
+    searches_->CancelAll();
+    JoinAll();
+    EXPECT_EQ(ui_.WorkSign(speedread_ui::kWindow), "");
+    EXPECT_EQ(SignsAndBoxes(), (std::vector<std::string>{"SetWorkSign SpeedReadWindow 正在搜索…",
+                                                         "SetWorkSign SpeedReadWindow "}));
 }
 
 }  // namespace

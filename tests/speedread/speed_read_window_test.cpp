@@ -71,16 +71,27 @@ TEST_F(SpeedReadWindowTest, EventsStartTheirWorkOrShowTheMenu) {
         const char* name;
         EventKind kind;
         ControlRef source;
+        int rows;     // in the article list
+        int current;  // its current row, -1 for none
         int threads;
         std::vector<std::string> log;
     };
     const Case cases[] = {
-        {"search button with an empty keyword", EventKind::Click, ui::kSearchButton, 0, {}},
-        {"double-click with no row selected", EventKind::DoubleClick, ui::kArticles, 1, {}},
-        {"right press in the browser", EventKind::RightClick, ui::kBrowser, 0,
+        {"search button with an empty keyword", EventKind::Click, ui::kSearchButton, 0, -1, 0, {}},
+        // Enter and a double-click raise the same event; a press beside the rows clears the
+        // selection first, so a double-click there finds no current row either.
+        {"double-click on a row", EventKind::DoubleClick, ui::kArticles, 2, 1, 1, {}},
+        {"double-click on an empty list", EventKind::DoubleClick, ui::kArticles, 0, -1, 0, {}},
+        {"double-click beside the rows", EventKind::DoubleClick, ui::kArticles, 2, -1, 0, {}},
+        {"right press in the browser",
+         EventKind::RightClick,
+         ui::kBrowser,
+         0,
+         -1,
+         0,
          {"ShowPopupMenu SpeedReadWindow 菜单"}},
-        {"copy from the menu", EventKind::MenuChosen, ui::kMenuCopy, 0, {}},
-        {"right press in the list", EventKind::RightClick, ui::kArticles, 0, {}},
+        {"copy from the menu", EventKind::MenuChosen, ui::kMenuCopy, 0, -1, 0, {}},
+        {"right press in the list", EventKind::RightClick, ui::kArticles, 0, -1, 0, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -88,19 +99,54 @@ TEST_F(SpeedReadWindowTest, EventsStartTheirWorkOrShowTheMenu) {
         ui.SetRunThreadsInline(false);  // the view runs where it cannot block the test
         SpeedReadWindow window(ui, services_.Base());
         window.Load();
+        for (int row = 0; row < c.rows; ++row) {
+            ui.SetCellText(ui::kArticles, ui.InsertRow(ui::kArticles), ui::kLinkColumn,
+                           services_.Url("/link?n=" + std::to_string(row)));
+        }
+        ui.SetCurrentIndex(ui::kArticles, c.current);
         ui.ClearLog();
+        const std::size_t requestsBefore = services_.Server().Requests().size();
         EXPECT_TRUE(ui.Raise(c.kind, c.source));
         EXPECT_EQ(ui.ThreadsStarted(), c.threads);
-        // What the handler itself did: what a started thread does comes after it.
+        // What the handler itself did: what a started thread does comes after it, and the
+        // sign of work is the searches' own.
         std::vector<std::string> log;
         for (const std::string& entry : ui.Log()) {
             if (entry == "StartThread") break;
+            if (entry.starts_with("SetWorkSign")) continue;
             log.push_back(entry);
         }
         EXPECT_EQ(log, c.log);
         ui.WaitForThreads();
         window.End();
+        if (c.threads == 0) {
+            EXPECT_EQ(services_.Server().Requests().size(), requestsBefore);
+            EXPECT_TRUE(ui.MessageBoxes().empty());
+        }
     }
+}
+
+TEST_F(SpeedReadWindowTest, TheSpeedReadActionBringsTheWindowBackBesideHotListWindow) {
+    // Moved away by the user, then minimised or closed.
+    ui_.SetLeft(ui::kWindow, 1500);
+    ui_.SetTop(ui::kWindow, 600);
+    EXPECT_FALSE(Raise(EventKind::CloseRequest, ui::kWindowRef));
+    services_.Hang("/s");
+    ui_.SetRunThreadsInline(false);
+    ui_.ClearLog();
+
+    window_.SpeedReadAction();
+    std::vector<std::string> shown;
+    for (const std::string& entry : ui_.Log()) {
+        if (entry.starts_with("Set") && !entry.starts_with("SetWorkSign")) shown.push_back(entry);
+        if (entry.starts_with("BringToFront")) shown.push_back(entry);
+    }
+    EXPECT_EQ(shown,
+              (std::vector<std::string>{"SetTop SpeedReadWindow 86", "SetLeft SpeedReadWindow 827",
+                                        "BringToFront SpeedReadWindow"}));
+    EXPECT_TRUE(ui_.Visible(ui::kWindowRef));
+    window_.End();
+    ui_.WaitForThreads();
 }
 
 TEST_F(SpeedReadWindowTest, DestroyingTakesTheWindowDownAndEndRemovesThePagesWritten) {

@@ -150,6 +150,12 @@ Text MemoryToolkit::StatusText(const ControlRef& statusBar) const {
     return it == controls_.end() ? Text{} : it->second.text;
 }
 
+Text MemoryToolkit::WorkSign(const std::string& window) const {
+    std::lock_guard lock(mutex_);
+    auto it = workSigns_.find(window);
+    return it == workSigns_.end() ? Text{} : it->second;
+}
+
 Text MemoryToolkit::PlaceholderText(const ControlRef& list) const {
     std::lock_guard lock(mutex_);
     auto it = controls_.find(Key(list));
@@ -275,6 +281,12 @@ void MemoryToolkit::SetTop(const std::string& window, int top) {
 int MemoryToolkit::Width(const std::string& window) {
     std::lock_guard lock(mutex_);
     return WindowOf(window).width;
+}
+
+void MemoryToolkit::BringToFront(const std::string& window) {
+    std::lock_guard lock(mutex_);
+    StateOf({window, ""}).visible = true;
+    Record("BringToFront " + window);
 }
 
 // --- Toolkit: properties ---
@@ -477,6 +489,12 @@ void MemoryToolkit::ShowPopupMenu(const std::string& window, const std::string& 
 void MemoryToolkit::SetFocus(const ControlRef& control) {
     std::lock_guard lock(mutex_);
     Record("SetFocus " + Key(control));
+}
+
+void MemoryToolkit::SetWorkSign(const std::string& window, const Text& text) {
+    std::lock_guard lock(mutex_);
+    workSigns_[window] = text;
+    Record("SetWorkSign " + window + " " + text);
 }
 
 void MemoryToolkit::ProcessPendingEvents() {}

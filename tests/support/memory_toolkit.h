@@ -67,6 +67,8 @@ public:
     std::vector<std::vector<Text>> Rows(const ControlRef& list) const;
     Text StatusText(const ControlRef& statusBar) const;
     Text PlaceholderText(const ControlRef& list) const;
+    // The sign of work the window was last told to show; empty when none.
+    Text WorkSign(const std::string& window) const;
     std::optional<Text> Clipboard() const;
     std::vector<std::string> OpenedUrls() const;
     std::vector<MessageBoxCall> MessageBoxes() const;
@@ -88,6 +90,7 @@ public:
     int Top(const std::string& window) override;
     void SetTop(const std::string& window, int top) override;
     int Width(const std::string& window) override;
+    void BringToFront(const std::string& window) override;
     Text GetText(const ControlRef& control) override;
     void SetText(const ControlRef& control, const Text& text) override;
     bool Visible(const ControlRef& control) override;
@@ -119,6 +122,7 @@ public:
     void HookCellColours(const std::string& window, const CellColourSource& source) override;
     void ShowPopupMenu(const std::string& window, const std::string& menu) override;
     void SetFocus(const ControlRef& control) override;
+    void SetWorkSign(const std::string& window, const Text& text) override;
     void ProcessPendingEvents() override;
     int MessageBox(const Text& text, int flags, const Text& title,
                    const std::string& owner) override;
@@ -190,6 +194,7 @@ private:
     std::deque<int> queuedRandom_;
     unsigned randomState_ = 1;
     std::string suspended_;
+    std::map<std::string, Text> workSigns_;
 };
 
 }  // namespace qelvora::testing
