@@ -138,7 +138,7 @@ TEST_F(ParseArticleResultsTest, APageWithoutResultsEmptiesTheListAndSaysReadingF
         EXPECT_EQ(box.text, Local("读取失败！"));
         EXPECT_EQ(box.flags, msgbox::kIconError | msgbox::kOk);
         EXPECT_EQ(box.title, "");
-        EXPECT_EQ(box.owner, "");
+        EXPECT_EQ(box.owner, speedread_ui::kWindow);  // speaks for the speed-read window
     }
 }
 
