@@ -40,9 +40,8 @@ void CheckSearchPage(const Text& page) {
     FUZZ_CHECK(results.rows.size() <= static_cast<std::size_t>(results.matches));
     for (const ArticleResult& row : results.rows) {
         FUZZ_CHECK(!row.time.empty());
-        for (const Text* cell : {&row.title, &row.time, &row.link}) {
-            FUZZ_CHECK(Contains(canonical, *cell));
-        }
+        // Time and link as the page has them; the title is decoded for reading.
+        for (const Text* cell : {&row.time, &row.link}) FUZZ_CHECK(Contains(canonical, *cell));
     }
 
     MemoryToolkit ui;
@@ -86,8 +85,10 @@ void CheckArticlePage(const Text& page, std::uint8_t selector) {
     CheckExtraction(ExtractArticleTitle(page, match, group), canonical);
     CheckExtraction(ExtractArticleContent(page, match, group), canonical);
 
-    // Today's markup is cut as the page has it, so it lies within the page's own bytes.
-    FUZZ_CHECK(Contains(page, TodaysArticleTitle(page)));
+    // Today's markup is cut as the page has it, so it lies within the page's own bytes; a
+    // title taken from og:title or <title> may be re-encoded, but holds no markup of its own.
+    const Text title = TodaysArticleTitle(page);
+    FUZZ_CHECK(Contains(page, title) || title.find_first_of("<>") == Text::npos);
     FUZZ_CHECK(Contains(page, TodaysArticleBody(page)));
 
     const std::string_view names[] = {"div", "h2", "title", "script"};

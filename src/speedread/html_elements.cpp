@@ -77,13 +77,16 @@ public:
             const std::size_t after = open + 1;
             const char first = page_[after];
             if (page_.substr(after, 3) == "!--") {
-                SkipPast("-->", after + 3);
+                SkipComment(after + 3, open);
             } else if (first == '!' || first == '?') {
-                SkipPast(">", after);
+                SkipPast(">", after, open);
             } else if (first == '/') {
                 const std::size_t nameEnd = NameEnd(after + 1);
                 const std::size_t close = page_.find('>', nameEnd);
-                if (close == npos) break;
+                if (close == npos) {
+                    unterminatedAt_ = open;
+                    break;
+                }
                 pos_ = close + 1;
                 // "</>" and "</ x>" close nothing.
                 if (nameEnd > after + 1) {
@@ -96,7 +99,10 @@ public:
             } else if (IsLetter(first)) {
                 const std::size_t nameEnd = NameEnd(after);
                 const std::size_t close = ReadAttributes(page_, nameEnd, [](auto, auto) {});
-                if (close == npos) break;
+                if (close == npos) {
+                    unterminatedAt_ = open;
+                    break;
+                }
                 pos_ = close + 1;
                 const Tag tag{Tag::Kind::Start, page_.substr(after, nameEnd - after),
                               page_.substr(nameEnd, close - nameEnd), open, pos_};
@@ -110,6 +116,9 @@ public:
         return {};
     }
 
+    // Where a tag, comment or declaration begins that the page never ends; npos when none.
+    std::size_t UnterminatedAt() const { return unterminatedAt_; }
+
 private:
     std::size_t NameEnd(std::size_t pos) const {
         while (pos < page_.size() && !IsSpace(page_[pos]) && page_[pos] != '/' &&
@@ -119,9 +128,34 @@ private:
         return pos;
     }
 
-    // On past the first marker from pos; to the end when there is none.
-    void SkipPast(std::string_view marker, std::size_t pos) {
+    // On past the end of a comment whose text starts at pos, as browsers end it: "<!-->" and
+    // "<!--->" are whole comments, and "--!>" ends one as "-->" does.
+    void SkipComment(std::size_t pos, std::size_t open) {
+        if (page_.substr(pos, 1) == ">") {
+            pos_ = pos + 1;
+            return;
+        }
+        if (page_.substr(pos, 2) == "->") {
+            pos_ = pos + 2;
+            return;
+        }
+        const std::size_t plain = page_.find("-->", pos);
+        const std::size_t bang = page_.find("--!>", pos);
+        if (plain == npos && bang == npos) {
+            unterminatedAt_ = open;
+            pos_ = page_.size();
+        } else if (bang < plain) {
+            pos_ = bang + 4;
+        } else {
+            pos_ = plain + 3;
+        }
+    }
+
+    // On past the first marker from pos; to the end when there is none, the construct that
+    // began at open then being unterminated.
+    void SkipPast(std::string_view marker, std::size_t pos, std::size_t open) {
         const std::size_t found = page_.find(marker, pos);
+        if (found == npos) unterminatedAt_ = open;
         pos_ = found == npos ? page_.size() : found + marker.size();
     }
 
@@ -147,6 +181,7 @@ private:
 
     std::string_view page_;
     std::size_t pos_ = 0;
+    std::size_t unterminatedAt_ = npos;
 };
 
 // Elements that never hold anything: their start tag is the whole element.
@@ -250,7 +285,10 @@ BoundedMarkup BoundMarkup(std::string_view markup, int pictures, int maxDepth) {
                 ++bounded.keptPictures;
             }
             if (!IsVoidElement(tag.name)) {
-                keep = keep && writtenDepth < maxDepth;
+                if (keep && writtenDepth >= maxDepth) {
+                    keep = false;
+                    ++bounded.flattenedElements;
+                }
                 open.push_back({tag.name, keep});
                 writtenDepth += keep ? 1 : 0;
             }
@@ -267,7 +305,11 @@ BoundedMarkup BoundMarkup(std::string_view markup, int pictures, int maxDepth) {
         }
         if (keep) bounded.text.append(markup.substr(tag.begin, tag.end - tag.begin));
     }
-    bounded.text.append(markup.substr(std::min(copied, markup.size())));
+    // A tag or comment the markup never ends would take in what the page puts after it (a
+    // picture made of a title's "<img src=x " and the page's own ">"): it is left out.
+    const std::size_t tailStart = std::min(copied, markup.size());
+    const std::size_t tailEnd = std::max(tailStart, std::min(scanner.UnterminatedAt(), markup.size()));
+    bounded.text.append(markup.substr(tailStart, tailEnd - tailStart));
     return bounded;
 }
 

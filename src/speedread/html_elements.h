@@ -49,6 +49,7 @@ struct BoundedMarkup {
     std::string text;
     int keptPictures = 0;
     int droppedPictures = 0;
+    int flattenedElements = 0;  // start tags dropped for their depth
 };
 
 // The markup as it stands, except that pictures (img, image, and input of type image) past
@@ -56,7 +57,8 @@ struct BoundedMarkup {
 // their start and end tags are dropped, their contents kept. Void elements nest nothing. An
 // end tag closes the nearest open element of its name among the innermost 64; otherwise it
 // closes nothing and is dropped. Text, comments and the contents of scripts and style sheets
-// are copied as they are.
+// are copied as they are; a tag or comment that the markup never ends is left out, since in
+// the page it would take in what follows.
 BoundedMarkup BoundMarkup(std::string_view markup, int pictures, int maxDepth);
 
 }  // namespace qelvora

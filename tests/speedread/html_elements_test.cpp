@@ -148,6 +148,15 @@ TEST(BoundMarkup, OrdinaryMarkupStaysByteForByte) {
     EXPECT_EQ(bounded.droppedPictures, 0);
 }
 
+TEST(BoundMarkup, PicturesAfterCommentsABrowserEndsEarlyCountToo) {
+    for (const char* comment : {"<!-->", "<!--->", "<!-- x --!>", "<!-- x -->"}) {
+        const BoundedMarkup bounded =
+            BoundMarkup(std::string(comment) + "<img src=a><img src=b>", 1, 256);
+        EXPECT_EQ(bounded.keptPictures, 1) << comment;
+        EXPECT_EQ(bounded.droppedPictures, 1) << comment;
+    }
+}
+
 TEST(BoundMarkup, PicturesPastTheLimitAreDropped) {
     const std::string markup = Repeat("<p><img src=\"http://i.test/x.jpg\">t</p>", 5) +
                                "<svg><image href=\"x\"/></svg><input type=IMAGE src=y>";
@@ -177,6 +186,32 @@ TEST(BoundMarkup, AMillionNestedElementsCostOnePass) {
     const BoundedMarkup bounded = BoundMarkup(markup, 200, 256);
     EXPECT_EQ(DeepestDivs(bounded.text), 256);
     EXPECT_TRUE(bounded.text.ends_with("end"));
+}
+
+}  // namespace
+}  // namespace qelvora::testing
+
+namespace qelvora::testing {
+namespace {
+
+// Markup that never ends a tag or comment would take in what the page puts after it.
+TEST(BoundMarkup, WhatTheMarkupNeverEndsIsLeftOut) {
+    struct Case {
+        const char* markup;
+        const char* bounded;
+    };
+    const Case cases[] = {
+        {"标题<img src=x ", "标题"},
+        {"a<img alt=\">\" src=x", "a"},
+        {"a</h2", "a"},
+        {"a<!-- b", "a"},
+        {"a<!doctype", "a"},
+        {"a<b>c</b> 1 < 2", "a<b>c</b> 1 < 2"},
+        {"a<", "a<"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(BoundMarkup(c.markup, 200, 256).text, c.bounded) << c.markup;
+    }
 }
 
 }  // namespace
