@@ -106,9 +106,11 @@ void CheckTodaysData(const Text& page) {
     int rank = 0;
     for (std::size_t r = 0; r < rows.size(); ++r) {
         const TodayBoardEntry& entry = *shown[r];
-        FUZZ_CHECK(!entry.word.empty());
-        FUZZ_CHECK(!entry.searchIndex.empty() &&
-                   entry.searchIndex.find_first_not_of("0123456789") == Text::npos);
+        FUZZ_CHECK(!entry.word.empty() && entry.word.size() <= 2 * kMaxTodayWordBytes);
+        // Digits, no more than a cell shows of them, or "-" for none.
+        FUZZ_CHECK(entry.searchIndex == "-" ||
+                   (!entry.searchIndex.empty() && entry.searchIndex.size() <= kMaxSearchIndexDigits &&
+                    entry.searchIndex.find_first_not_of("0123456789") == Text::npos));
         const auto& row = rows[r];
         FUZZ_CHECK(row[0] == (entry.pinned ? pinnedRank : std::to_string(++rank)));
         FUZZ_CHECK(row[1] == entry.word && row[3] == entry.searchIndex);
