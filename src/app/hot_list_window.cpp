@@ -66,6 +66,9 @@ bool HotListWindow::Handle(const Event& event) {
         case EventKind::FocusLost:
             if (control == ui::kInterval.control) NormaliseInterval();
             break;
+        case EventKind::PageShown:  // the window has no browser
+        case EventKind::LinkChosen:
+            break;
     }
     return true;
 }
