@@ -55,6 +55,9 @@ public:
         toolkit_.Raise(EventKind::MenuChosen, {kContractWindow, entry});
     }
 
+    void FinishShowing(const std::string&) { toolkit_.FinishShowing(kBrowser); }
+    void ChooseLink(const std::string& url) { toolkit_.ChooseLink(kBrowser, url); }
+
 private:
     MemoryToolkit toolkit_;
 };
