@@ -175,6 +175,8 @@ bool HotListWindow::ConfirmClose() {
     return true;
 }
 
+void HotListWindow::CloseWithoutAsking() { Run(closeConfirmed_); }
+
 Text HotListWindow::CurrentHotWord() {
     return ui_.CellText(ui::kList, ui_.CurrentIndex(ui::kList), ui::kWordColumn);
 }
