@@ -40,9 +40,8 @@ constexpr char kPageCharset[] = "GB18030";
 // refuses beyond two mebibytes.
 constexpr qsizetype kLongestDataUrl = 2 * 1024 * 1024 - 1024;
 
-// Pictures one page may fetch. The program writes at most this many into a page; a page with
-// more (a page file from elsewhere, or one a later writer gets wrong) shows the rest as missing
-// pictures rather than costing memory and transfers without end.
+// Pictures one page may fetch, more than any article needs. A page with more stops loading at
+// the first picture beyond them rather than cost memory and transfers without end.
 constexpr int kMostPictures = 200;
 
 bool IsPageFile(const QUrl& address) {
@@ -92,6 +91,7 @@ public:
         asContent_ = asContent;
         pictures_ = 0;
         stopped_ = false;
+        ++generation_;
     }
 
     void interceptRequest(QWebEngineUrlRequestInfo& info) override {
@@ -112,10 +112,15 @@ public:
                 if (allowed) {
                     ++pictures_;
                 } else if (pictures_ == kMostPictures && !stopped_) {
-                    // The first picture beyond the last: the page asks for more than any
-                    // page of ours holds.
+                    // The first picture beyond the last. Told later, on the window thread:
+                    // only if no other page has been asked for meanwhile.
                     stopped_ = true;
-                    QMetaObject::invokeMethod(this, full_, Qt::QueuedConnection);
+                    QMetaObject::invokeMethod(
+                        this,
+                        [this, page = generation_] {
+                            if (page == Generation()) full_();
+                        },
+                        Qt::QueuedConnection);
                 }
             }
         }
@@ -130,6 +135,12 @@ private:
     bool asContent_ = false;
     int pictures_ = 0;
     bool stopped_ = false;
+    unsigned generation_ = 0;  // one for each page expected
+
+    unsigned Generation() {
+        std::lock_guard lock(mutex_);
+        return generation_;
+    }
 };
 
 // The view's page: it goes nowhere but where Show sends it.
