@@ -66,6 +66,9 @@ bool HotListWindow::Handle(const Event& event) {
         case EventKind::FocusLost:
             if (control == ui::kInterval.control) NormaliseInterval();
             break;
+        case EventKind::PageShown:  // the window has no browser
+        case EventKind::LinkChosen:
+            break;
     }
     return true;
 }
@@ -171,6 +174,8 @@ bool HotListWindow::ConfirmClose() {
     Run(closeConfirmed_);
     return true;
 }
+
+void HotListWindow::CloseWithoutAsking() { Run(closeConfirmed_); }
 
 Text HotListWindow::CurrentHotWord() {
     return ui_.CellText(ui::kList, ui_.CurrentIndex(ui::kList), ui::kWordColumn);

@@ -56,6 +56,9 @@ public:
     void OpenSearch(const Text& service, std::string (*addressOf)(std::string_view hotWord));
     // Asks the user; true when the close may go ahead.
     bool ConfirmClose();
+    // The program is asked to end from outside (a signal): what a confirmed close does runs,
+    // without the question.
+    void CloseWithoutAsking();
 
     // Column 1 of the list's current row; empty with no current row.
     Text CurrentHotWord();

@@ -47,6 +47,10 @@ void Program::End() {
     colours_->Release();
 }
 
+void Program::CloseWithoutAsking() { window_->CloseWithoutAsking(); }
+
+void Program::RemovePageFiles() { speedRead_->Searches().Files().RemoveAll(ui_); }
+
 void Program::AtEnd(std::function<void()> routine) { endRoutines_.push_back(std::move(routine)); }
 
 }  // namespace qelvora

@@ -30,6 +30,14 @@ public:
     // first) and releases the colour registry's records. Runs once; later calls do nothing.
     void End();
 
+    // The program is asked to end from outside, by a signal: what a confirmed close does runs,
+    // without the question. The caller then ends the message loop and runs End() as after
+    // any close.
+    void CloseWithoutAsking();
+    // Removes the article page files at once. For an end that cannot run End() (a worker did
+    // not stop in time); a page a late worker writes afterwards is removed as it is written.
+    void RemovePageFiles();
+
     // A routine the program-end routine runs, for state a feature keeps for the whole run.
     void AtEnd(std::function<void()> routine);
 

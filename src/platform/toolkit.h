@@ -42,11 +42,16 @@ enum class EventKind {
     RightClick,  // a mouse press with the right button
     MenuChosen,  // control: the menu entry's name
     FocusLost,
+    PageShown,   // an embedded browser has shown the address it was given (detail)
+    LinkChosen,  // the user chose a link (detail) in an embedded browser, which stayed put
 };
 
 struct Event {
     EventKind kind;
     ControlRef source;
+    // PageShown: the address as SetAddress gave it; LinkChosen: the link's absolute URL,
+    // percent-encoded. Empty for every other kind.
+    std::string detail = {};
 };
 
 class EventHandler {
@@ -132,7 +137,10 @@ public:
     virtual void SetTextColour(const ControlRef& list, Colour colour) = 0;
     virtual Colour TextBackgroundColour(const ControlRef& list) = 0;
     virtual void SetTextBackgroundColour(const ControlRef& list, Colour colour) = 0;
-    // Embedded browser: writing shows that file (an absolute path) or URL (UTF-8).
+    // Embedded browser: writing shows that file (an absolute path) or URL (UTF-8). Once the
+    // page is shown the browser raises PageShown with the address; a page that is superseded
+    // before it is shown may never raise it. The browser follows no link itself: a link the
+    // user chooses raises LinkChosen.
     virtual std::string Address(const ControlRef& browser) = 0;
     virtual void SetAddress(const ControlRef& browser, const std::string& address) = 0;
 

@@ -16,6 +16,31 @@ QUrl PageUrl(const QString& address) {
     return QUrl::fromUserInput(address);
 }
 
+class BrowserArea::Listener final : public PageViewListener {
+public:
+    explicit Listener(BrowserArea& area) : area_(area) {}
+
+    void PageShown(const QUrl& address) override {
+        if (area_.showing_.isEmpty() || address != PageUrl(area_.showing_)) return;
+        emit area_.pageShown(area_.showing_);
+    }
+    void LinkChosen(const QUrl& link) override {
+        const QString scheme = link.scheme().toLower();
+        if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) return;
+        emit area_.linkChosen(link);
+    }
+
+private:
+    BrowserArea& area_;
+};
+
+BrowserArea::~BrowserArea() {
+    // The view is a child, deleted after this destructor: it must not call back into a
+    // listener already gone.
+    if (viewWidget_ && view_ != nullptr) view_->SetListener(nullptr);
+    delete listener_;
+}
+
 BrowserArea::BrowserArea(QWidget* parent)
     : QFrame(parent), modulePaths_(DefaultPageViewModulePaths()) {
     setFrameStyle(QFrame::NoFrame);
@@ -94,6 +119,7 @@ void BrowserArea::Show(const QString& address) {
         MakeView();
         if (view_ == nullptr) return;
     }
+    showing_ = address;
     view_->Show(address.isEmpty() ? QUrl(QStringLiteral("about:blank")) : PageUrl(address));
 }
 
@@ -105,6 +131,8 @@ void BrowserArea::MakeView() {
     }
     view_ = loaded.view;
     viewWidget_ = view_->Widget();
+    listener_ = new Listener(*this);
+    view_->SetListener(listener_);
     static_cast<QVBoxLayout*>(layout())->insertWidget(0, viewWidget_, 1);
     setFocusProxy(viewWidget_);
     // The area speaks for its view, in its own coordinates.

@@ -25,6 +25,8 @@ class BrowserArea : public QFrame {
     Q_OBJECT
 
 public:
+    ~BrowserArea() override;
+
     explicit BrowserArea(QWidget* parent = nullptr);
 
     // Where the page view module is looked for; DefaultPageViewModulePaths() unless set.
@@ -49,10 +51,19 @@ public:
     // The line shown in the area when the view could not be made; empty otherwise.
     QString FailureText() const;
 
+signals:
+    // The view has shown the address last given to Show, as it was given. An address
+    // superseded before it was shown is never reported.
+    void pageShown(const QString& address);
+    // The user chose a link to an http or https address; the view stayed on its page.
+    void linkChosen(const QUrl& link);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    class Listener;
+
     void MakeView();
     void ShowFailure(const QString& error);
     // The busy cursor over the area and every widget in it while the sign shows.
@@ -62,6 +73,8 @@ private:
     PageView* view_ = nullptr;  // valid while viewWidget_ lives: the widget is the view
     QPointer<QWidget> viewWidget_;
     QLabel* failure_ = nullptr;
+    Listener* listener_ = nullptr;
+    QString showing_;  // the address last given to Show
     bool failed_ = false;
     QLabel* workSign_ = nullptr;
     bool busy_ = false;

@@ -4,6 +4,7 @@
 
 #include "app/program.h"
 #include "controls/hot_list_controls.h"
+#include "qt/end_on_signal.h"
 #include "qt/exit_when_shown.h"
 #include "qt/program_look.h"
 #include "qt/qt_language.h"
@@ -33,6 +34,11 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
 
     qelvora::Program program(toolkit);
+    // A signal to end is a close the user has already confirmed: the same end, no question.
+    const qelvora::qt::EndOnSignal endOnSignal([&program](int signal) {
+        program.CloseWithoutAsking();
+        QCoreApplication::exit(128 + signal);
+    });
     program.Start();
     qelvora::qt::ExitWhenShownIfAsked(toolkit.Window(qelvora::hotlist_ui::kWindow));
     const int status = QApplication::exec();
@@ -42,6 +48,9 @@ int main(int argc, char** argv) {
         // now is safer than taking the objects it uses away from under it.
         std::fputs("qelvora: a worker thread did not stop in time\n", stderr);
         std::fflush(stderr);
+        // Files are removed without the workers' help, and a page a late worker writes now
+        // is removed as it is written.
+        program.RemovePageFiles();
         std::_Exit(status);
     }
     program.End();

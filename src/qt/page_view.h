@@ -13,6 +13,18 @@ class QWidget;
 
 namespace qelvora::qt {
 
+// What a view tells the one that shows pages through it. Called on the window thread.
+class PageViewListener {
+public:
+    virtual ~PageViewListener() = default;
+    // The view has finished loading the address last given to Show (a failed load included):
+    // the page shown before has left the screen.
+    virtual void PageShown(const QUrl& address) = 0;
+    // The user chose a link to an http or https address in the page. The view does not follow
+    // it: no page takes the view elsewhere.
+    virtual void LinkChosen(const QUrl& link) = 0;
+};
+
 class PageView {
 public:
     virtual ~PageView() = default;
@@ -23,6 +35,8 @@ public:
     virtual QWidget* Widget() = 0;
     // Loads the address, also when it is the one already shown: then the page is read again.
     virtual void Show(const QUrl& address) = 0;
+    // Who is told about the pages shown and the links chosen; nullptr: nobody. Not owned.
+    virtual void SetListener(PageViewListener* listener) = 0;
 };
 
 }  // namespace qelvora::qt

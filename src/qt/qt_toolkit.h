@@ -149,7 +149,7 @@ private:
     template <typename Widget>
     Widget* FindAs(const ControlRef& control) const;
     void WireEvents(const std::string& name, ToolkitWindow* window);
-    bool Raise(EventKind kind, const ControlRef& source);
+    bool Raise(EventKind kind, const ControlRef& source, std::string detail = {});
     void ApplyCellColourHook(const std::string& window);
     int ShowModalMessageBox(const Text& text, int flags, const Text& title,
                             const std::string& owner);

@@ -9,6 +9,8 @@
 #include <QMenu>
 #include <QScreen>
 #include <QTimer>
+#include <QUrl>
+#include <utility>
 
 #include "qt/board_tree.h"
 #include "qt/browser_area.h"
@@ -52,10 +54,10 @@ QObject* QtToolkit::Find(const ControlRef& control) const {
     return entry.control.data();
 }
 
-bool QtToolkit::Raise(EventKind kind, const ControlRef& source) {
+bool QtToolkit::Raise(EventKind kind, const ControlRef& source, std::string detail) {
     auto it = handlers_.find(source.window);
     if (it == handlers_.end() || it->second == nullptr) return true;
-    return it->second->Handle(Event{kind, source});
+    return it->second->Handle(Event{kind, source, std::move(detail)});
 }
 
 void QtToolkit::WireEvents(const std::string& name, ToolkitWindow* window) {
@@ -97,8 +99,17 @@ void QtToolkit::WireEvents(const std::string& name, ToolkitWindow* window) {
     }
     for (BrowserArea* browser : window->findChildren<BrowserArea*>()) {
         if (!named(browser)) continue;
+        const ControlRef source = ref(browser);
         QObject::connect(browser, &QWidget::customContextMenuRequested, context,
-                         [this, source = ref(browser)] { Raise(EventKind::RightClick, source); });
+                         [this, source] { Raise(EventKind::RightClick, source); });
+        QObject::connect(browser, &BrowserArea::pageShown, context,
+                         [this, source](const QString& address) {
+                             Raise(EventKind::PageShown, source, address.toStdString());
+                         });
+        QObject::connect(browser, &BrowserArea::linkChosen, context,
+                         [this, source](const QUrl& link) {
+                             Raise(EventKind::LinkChosen, source, link.toEncoded().toStdString());
+                         });
     }
     for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
         if (!named(button)) continue;

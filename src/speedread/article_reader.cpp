@@ -96,7 +96,12 @@ void ArticleReader(const Text& link, LatestWork& view, PageFiles& files) {
         TellIfCurrent(view, kWriteFailed, msgbox::kOk);
         return;
     }
-    view.Run([&] { ui.SetAddress(speedread_ui::kBrowser, *path); });
+    const bool handedOver = view.Run([&] {
+        files.Loading(ui, *path);
+        ui.SetAddress(speedread_ui::kBrowser, *path);
+    });
+    // Superseded after writing: nothing will show this page.
+    if (!handedOver) files.Release(ui, *path);
 }
 
 }  // namespace qelvora

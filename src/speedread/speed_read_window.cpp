@@ -1,6 +1,8 @@
 #include "speedread/speed_read_window.h"
 
 #include <cmath>
+#include <cstddef>
+#include <string_view>
 #include <utility>
 
 #include "controls/hot_list_controls.h"
@@ -13,7 +15,23 @@ namespace ui = speedread_ui;
 
 constexpr double kGapToHotList = 10.0;
 
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+    if (text.size() < prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        const char c =
+            text[i] >= 'A' && text[i] <= 'Z' ? static_cast<char>(text[i] - 'A' + 'a') : text[i];
+        if (c != prefix[i]) return false;
+    }
+    return true;
+}
+
 }  // namespace
+
+bool SpeedReadWindow::IsWebAddress(std::string_view address) {
+    // With a host: "http:foo" or "https:/x" would be read against nothing.
+    return (StartsWithNoCase(address, "http://") && address.size() > 7) ||
+           (StartsWithNoCase(address, "https://") && address.size() > 8);
+}
 
 SpeedReadWindow::SpeedReadWindow(Toolkit& ui, std::string searchBase)
     : ui_(ui), searches_(std::make_shared<ArticleSearches>(ui, std::move(searchBase))) {}
@@ -40,6 +58,16 @@ bool SpeedReadWindow::Handle(const Event& event) {
             break;
         case EventKind::RightClick:
             if (control == ui::kBrowser.control) ui_.ShowPopupMenu(ui::kWindow, ui::kMenu);
+            break;
+        case EventKind::PageShown:
+            if (control == ui::kBrowser.control) searches_->Files().Shown(ui_, event.detail);
+            break;
+        case EventKind::LinkChosen:
+            // An article's links lead to the web, in the user's own browser; nothing a page
+            // holds may start any other program.
+            if (control == ui::kBrowser.control && IsWebAddress(event.detail)) {
+                ui_.OpenUrl(event.detail);
+            }
             break;
         case EventKind::MenuChosen:  // "复制" is bound to nothing
         case EventKind::Moved:

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/toolkit.h"
 #include "speedread/article_searches.h"
@@ -17,8 +18,14 @@ public:
     SpeedReadWindow(Toolkit& ui, std::string searchBase);
 
     // Dispatches by event kind and control name (speed_read_controls.h). A close request
-    // only hides the window: it is refused.
+    // only hides the window: it is refused. A page shown by the browser lets the pages written
+    // before it go; a link chosen in it opens in the user's browser when it is an http or
+    // https address, and does nothing otherwise.
     bool Handle(const Event& event) override;
+
+    // An absolute http or https URL (scheme in any case), the only addresses a page may have
+    // opened.
+    static bool IsWebAddress(std::string_view address);
 
     // --- Routines attached to HotListWindow ---
     // Loads the window, which shows at once and places itself beside HotListWindow.

@@ -121,6 +121,30 @@ TEST(ProgramTest, SpeedReadWindowComesWithHotListWindowFollowsItAndGoesWithIt) {
     EXPECT_FALSE(toolkit.IsLoaded(speedread_ui::kWindow));
 }
 
+TEST(ProgramTest, AnEndAskedForFromOutsideClosesAsAConfirmedCloseDoesWithoutAsking) {
+    testing::MemoryToolkit toolkit;
+    toolkit.SetRaiseLoadEvents(true);
+    Program program{toolkit};
+    program.Start();
+    ASSERT_TRUE(toolkit.IsLoaded(speedread_ui::kWindow));
+    program.CloseWithoutAsking();
+    EXPECT_FALSE(toolkit.IsLoaded(speedread_ui::kWindow));
+    EXPECT_TRUE(toolkit.MessageBoxes().empty());
+}
+
+TEST(ProgramTest, PageFilesCanBeRemovedWithoutTheEndRoutine) {
+    testing::MemoryToolkit toolkit;
+    toolkit.SetTempFolder("/pages/");
+    Program program{toolkit};
+    PageFiles& files = program.SpeedRead().Searches().Files();
+    ASSERT_TRUE(files.Write(toolkit, "page").has_value());
+    program.RemovePageFiles();
+    EXPECT_TRUE(toolkit.WrittenFiles().empty());
+    // A worker still writing is not waited for: what it writes now goes at once.
+    EXPECT_FALSE(files.Write(toolkit, "late").has_value());
+    EXPECT_TRUE(toolkit.WrittenFiles().empty());
+}
+
 TEST(ProgramTest, EndRunsTheEndRoutinesLatestFirstAndReleasesTheColoursOnce) {
     testing::MemoryToolkit toolkit;
     std::vector<std::string> ran;

@@ -16,6 +16,10 @@
 //       void ChooseMenuEntry(const std::string& entry);
 //       // The text of the window's sign of work as the user sees it now; empty when none.
 //       Text ShownWorkSign();
+//       // What kBrowser's page view does once it has shown the address it was last given
+//       // (a URL as the view knows it), and when the user chooses a link in the page.
+//       void FinishShowing(const std::string& url);
+//       void ChooseLink(const std::string& url);
 //   };
 
 #include <gtest/gtest.h>
@@ -46,6 +50,7 @@ inline const ControlRef kEdit{kContractWindow, "edit"};
 inline const ControlRef kCheck{kContractWindow, "check"};
 inline const ControlRef kStatus{kContractWindow, "status"};
 inline const ControlRef kTimer{kContractWindow, "timer"};
+inline const ControlRef kBrowser{kContractWindow, "browser"};
 inline const std::string kMenu = "menu";
 inline const std::string kMenuEntry = "entry";
 inline constexpr int kListColumns = 3;
@@ -414,6 +419,25 @@ TYPED_TEST_P(ToolkitContractTest, TheSignOfWorkShowsItsLatestTextUntilEnded) {
     kit.ProcessPendingEvents();
 }
 
+TYPED_TEST_P(ToolkitContractTest, BrowserRaisesPageShownWithTheAddressAndLinkChosenWithTheLink) {
+    // Shown by the address given, as given: the core finds its page file by it.
+    const std::string page = "/tmp/contract_1_2_3.html";
+    this->Kit().SetAddress(kBrowser, page);
+    this->Kit().ProcessPendingEvents();
+    ASSERT_EQ(this->Kit().Address(kBrowser), page);
+    this->handler_.Clear();
+    this->adapter_.FinishShowing("file://" + page);
+    this->adapter_.ChooseLink("https://example.com/a%20b?c=1#d");
+    const std::vector<Event> events = this->handler_.Events();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].kind, EventKind::PageShown);
+    EXPECT_EQ(events[0].source, kBrowser);
+    EXPECT_EQ(events[0].detail, page);
+    EXPECT_EQ(events[1].kind, EventKind::LinkChosen);
+    EXPECT_EQ(events[1].source, kBrowser);
+    EXPECT_EQ(events[1].detail, "https://example.com/a%20b?c=1#d");
+}
+
 REGISTER_TYPED_TEST_SUITE_P(
     ToolkitContractTest, LoadingRaisesCreatedThenMovedOnce, ListRowsCountSelectAndClear,
     OutOfRangeReadsAreEmptyAndWritesChangeNothing, TreeItemsCountInPreOrderAndSelect,
@@ -421,6 +445,7 @@ REGISTER_TYPED_TEST_SUITE_P(
     TimerPeriodZeroOrLessStops, WriteFileCreatesOnlyNewFiles, WorkerCallsAreServedInOrder,
     WorkerCallsAfterTheWindowIsGoneAreHarmless, AWindowLoadedAnewStartsEmpty,
     MessageBoxesTakeTheTestsAnswersInOrder, ChoosingAPopupMenuEntryRaisesItsEvent,
-    BringingToFrontShowsAHiddenWindow, TheSignOfWorkShowsItsLatestTextUntilEnded);
+    BringingToFrontShowsAHiddenWindow, TheSignOfWorkShowsItsLatestTextUntilEnded,
+    BrowserRaisesPageShownWithTheAddressAndLinkChosenWithTheLink);
 
 }  // namespace qelvora::testing::contract

@@ -10,6 +10,7 @@ program writes byte for byte, and every request the loopback services receive.
 import os
 import stat
 import sys
+import time
 import unittest
 
 import speedread_services as services_module
@@ -157,11 +158,16 @@ class HotWordSpeedRead(unittest.TestCase):
         self.assertEqual([row["selected"] for row in self.session.article_rows(shot)],
                          [False, True])
 
-        # A second file, in GB18030 from the GBK article; the first stays until the end.
-        files = self.session.wait_for_page_files(2)
-        self.assertEqual(len(files), 2, files)
-        self.assertTrue(set(self.files_after_first) < set(files))
-        (name,) = set(files) - set(self.files_after_first)
+        # A second file, in GB18030 from the GBK article; the first goes once the second is
+        # shown.
+        files = self.session.wait_for_page_files(1)
+        deadline = time.monotonic() + 10
+        while set(files) & set(self.files_after_first) and time.monotonic() < deadline:
+            time.sleep(0.1)
+            files = self.session.page_files()
+        self.assertEqual(len(files), 1, files)
+        self.assertFalse(set(self.files_after_first) & set(files), files)
+        (name,) = files
         path = os.path.join(self.session.tmpdir, name)
         self.assertEqual(stat.S_IMODE(os.stat(path).st_mode), 0o600)
         with open(path, "rb") as f:

@@ -129,7 +129,7 @@ class KeywordSearch(unittest.TestCase):
         rows = self.session.article_rows(shot)
         self.assertEqual([row["selected"] for row in rows],
                          [True] + [False] * (RECORDED_RESULTS - 1))
-        written = set(self.session.wait_for_page_files(len(files_before) + 1)) - files_before
+        written = self.session.wait_for_new_page_file(files_before)
         self.assertEqual(len(written), 1, written)
         with open(os.path.join(self.session.tmpdir, written.pop()), "rb") as f:
             self.assertEqual(f.read(), services_module.recorded_page("article_written.html",

@@ -48,10 +48,10 @@ class SpeedReadSession:
     def __init__(self, binary, services, window_manager=False, extra_env=None):
         self.tmpdir = tempfile.mkdtemp(prefix="qelvora-speedread-")
         try:
+            env = {"QELVORA_SEARCH_BASE": services.base, "TMPDIR": self.tmpdir}
+            env.update(extra_env or {})
             self.app = e2e_session.Qelvora(
-                binary, services.base, screen="1920x1080x24",
-                extra_env=dict({"QELVORA_SEARCH_BASE": services.base, "TMPDIR": self.tmpdir},
-                               **(extra_env or {})),
+                binary, services.base, screen="1920x1080x24", extra_env=env,
                 window_manager=window_manager)
         except BaseException:
             shutil.rmtree(self.tmpdir, ignore_errors=True)
@@ -273,6 +273,15 @@ class SpeedReadSession:
     def page_files(self):
         return sorted(name for name in os.listdir(self.tmpdir) if PAGE_FILE_NAME.match(name))
 
+    def wait_for_new_page_file(self, before, timeout=20):
+        """The page files there are that are not among the names before, once there is one.
+        The page of an article is written before it is shown, and the page shown before it
+        goes once it is: this is the new article's page."""
+        deadline = time.monotonic() + timeout
+        while not set(self.page_files()) - set(before) and time.monotonic() < deadline:
+            time.sleep(0.1)
+        return set(self.page_files()) - set(before)
+
     def wait_for_page_files(self, count, timeout=20):
         deadline = time.monotonic() + timeout
         while len(self.page_files()) < count and time.monotonic() < deadline:
@@ -297,7 +306,8 @@ def save_screenshot(shot, name, area=None):
 
 def open_session(binary, services, window_manager=False, extra_env=None):
     """A SpeedReadSession with SpeedReadWindow found on the display; the services are stopped
-    when the program does not come up, since no tearDownClass follows a failed setUpClass."""
+    when the program does not come up, since no tearDownClass follows a failed setUpClass.
+    extra_env: more environment for the program."""
     try:
         session = SpeedReadSession(binary, services, window_manager, extra_env)
     except BaseException:

@@ -149,8 +149,7 @@ class TodaysServices(unittest.TestCase):
                          ["/link?n=32", "/article/32"])
         self.assertEqual(session.windows(BOX), [])
 
-        files = session.wait_for_page_files(len(written) + 1)
-        (name,) = set(files) - set(written)
+        (name,) = session.wait_for_new_page_file(written)
         with open(os.path.join(session.tmpdir, name), "rb") as f:
             self.assertEqual(f.read(), services_module.expected_page_file(WRAP_PAGE_TITLE,
                                                                           self.wrap_body))

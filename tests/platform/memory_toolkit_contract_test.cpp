@@ -56,6 +56,8 @@ public:
     }
 
     Text ShownWorkSign() { return toolkit_.WorkSign(kContractWindow); }
+    void FinishShowing(const std::string&) { toolkit_.FinishShowing(kBrowser); }
+    void ChooseLink(const std::string& url) { toolkit_.ChooseLink(kBrowser, url); }
 
 private:
     MemoryToolkit toolkit_;

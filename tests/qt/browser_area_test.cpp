@@ -148,6 +148,31 @@ TEST_F(BrowserAreaTest, RightPressOnTheViewIsTheAreasInItsOwnPlaces) {
     EXPECT_EQ(asked[0][0].toPoint(), QPoint(17, 25));
 }
 
+TEST_F(BrowserAreaTest, OnlyTheAddressLastGivenIsReportedShownAndOnlyWebLinksChosen) {
+    area_.SetModulePaths({Fake()});
+    QSignalSpy shown(&area_, &BrowserArea::pageShown);
+    QSignalSpy chosen(&area_, &BrowserArea::linkChosen);
+    area_.Show(QStringLiteral("/tmp/1_2_3.html"));
+    area_.Show(QStringLiteral("/tmp/4_5_6.html"));
+    QWidget* view = area_.findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(view, nullptr);
+
+    // The first page's load ends late, after the second was asked for: it is no longer shown.
+    view->setProperty("finished", QStringLiteral("file:///tmp/1_2_3.html"));
+    EXPECT_EQ(shown.size(), 0);
+    view->setProperty("finished", QStringLiteral("file:///tmp/4_5_6.html"));
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0][0].toString(), QStringLiteral("/tmp/4_5_6.html"));
+
+    for (const char* link : {"x-foo://run", "mailto:a@example.com", "file:///etc/passwd",
+                             "http://example.com/a", "HTTPS://example.com/b"}) {
+        view->setProperty("chosenLink", QString::fromLatin1(link));
+    }
+    ASSERT_EQ(chosen.size(), 2);
+    EXPECT_EQ(chosen[0][0].toUrl(), QUrl(QStringLiteral("http://example.com/a")));
+    EXPECT_EQ(chosen[1][0].toUrl(), QUrl(QStringLiteral("https://example.com/b")));
+}
+
 TEST_F(BrowserAreaTest, ModuleThatFailedIsNotTriedAgain) {
     area_.SetModulePaths({QStringLiteral(REFUSING_PAGE_VIEW_MODULE)});
     ::testing::internal::CaptureStderr();

@@ -51,6 +51,8 @@ qt::ToolkitWindow* BuildContractWindow() {
     auto* status = Named(new QStatusBar(window), kStatus.control, {0, 336, 480, 24});
     status->addWidget(new QLabel(status), 1);
     (new QTimer(window))->setObjectName(QString::fromStdString(kTimer.control));
+    auto* browser = Named(new qt::BrowserArea(window), kBrowser.control, {320, 160, 160, 170});
+    browser->SetModulePaths({QStringLiteral(FAKE_PAGE_VIEW_MODULE)});
 
     auto* menu = new QMenu(window);
     menu->setObjectName(QString::fromStdString(kMenu));
@@ -103,8 +105,24 @@ public:
         auto* area = toolkit_.Window(kContractWindow)->findChild<qt::BrowserArea*>();
         return area != nullptr ? qt::ToText(area->WorkSignText()) : Text{};
     }
+    // The stand-in view plays the engine's part through its properties.
+    void FinishShowing(const std::string& url) {
+        if (QWidget* view = View()) view->setProperty("finished", Q(url));
+    }
+    void ChooseLink(const std::string& url) {
+        if (QWidget* view = View()) view->setProperty("chosenLink", Q(url));
+    }
 
 private:
+    static QString Q(const std::string& text) { return QString::fromStdString(text); }
+    QWidget* View() {
+        auto* area = toolkit_.Window(kContractWindow)->findChild<qt::BrowserArea*>();
+        EXPECT_NE(area, nullptr);
+        auto* view = area->findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+        EXPECT_NE(view, nullptr);
+        return view;
+    }
+
     qt::QtToolkit toolkit_;
 };
 

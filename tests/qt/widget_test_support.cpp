@@ -33,6 +33,10 @@ std::string EventKindName(EventKind kind) {
             return "MenuChosen";
         case EventKind::FocusLost:
             return "FocusLost";
+        case EventKind::PageShown:
+            return "PageShown";
+        case EventKind::LinkChosen:
+            return "LinkChosen";
     }
     return "?";
 }

@@ -228,6 +228,8 @@ TEST_F(ArticleReaderTest, TwoArticlesLeaveTwoFilesUnderDifferentNames) {
     services_.Redirect("/link?n=2", services_.Url("/article/2"));
     services_.Page("/article/2", ArticlePage("第二篇", "<p>二</p>"));
     Read(services_.Url("/link?n=1"));
+    // Shown, so that it stays while the second loads.
+    files_.Shown(ui_, ui_.Address(kBrowser));
     Read(services_.Url("/link?n=2"));
 
     const auto written = files_.Written();
@@ -251,6 +253,34 @@ TEST_F(ArticleReaderTest, ASupersededViewEndsItsTransferAndWritesNothing) {
     EXPECT_TRUE(ui_.MessageBoxes().empty());
 }
 
+
+// A toolkit on which the view is superseded just as its page has been written.
+class SupersededOnWrite : public MemoryToolkit {
+public:
+    std::function<void()> onWrite;
+
+    bool WriteFile(const std::string& path, const Bytes& bytes) override {
+        const bool written = MemoryToolkit::WriteFile(path, bytes);
+        if (onWrite) onWrite();
+        return written;
+    }
+};
+
+TEST(ArticleReaderSupersededTest, AViewSupersededAfterWritingRemovesItsPage) {
+    FakeServices services;
+    services.Redirect("/link?n=1", services.Url("/article/1"));
+    services.Page("/article/1", ArticlePage("文章标题", "<p>正文</p>"));
+    SupersededOnWrite ui;
+    ui.SetTempFolder(kFolder);
+    LatestWorkFixture view{ui};
+    ui.onWrite = [&view] { view.Supersede(); };
+    PageFiles files;
+    ArticleReader(services.Url("/link?n=1"), view.work, files);
+
+    EXPECT_EQ(ui.Address(kBrowser), "");
+    EXPECT_TRUE(files.Written().empty());
+    EXPECT_TRUE(ui.WrittenFiles().empty()) << "a page nothing will show stays behind";
+}
 
 // Today's markup is read only where a pattern finds nothing, and a "匹配失败" is told only for
 // a part that neither way found.

@@ -175,6 +175,7 @@ TEST_F(ArticleSearchesTest, TheLastArticleStartedDecidesTheBrowser) {
     searches_->KeywordArticleSearch();
     JoinAll();
     ASSERT_EQ(ShownTitle(), Local("文章1"));
+    searches_->Files().Shown(ui_, ui_.Address(speedread_ui::kBrowser));
 
     // The first article now hangs; a double-click on the second row starts another view
     // while the first is still fetching.

@@ -164,5 +164,59 @@ TEST_F(SpeedReadWindowTest, DestroyingTakesTheWindowDownAndEndRemovesThePagesWri
     EXPECT_TRUE(ui_.WrittenFiles().empty());
 }
 
+TEST_F(SpeedReadWindowTest, ArticlesViewedOneAfterAnotherLeaveTheShownPageAndTheNextOnly) {
+    for (int n = 1; n <= 4; ++n) {
+        const std::string number = std::to_string(n);
+        services_.Redirect("/link?n=" + number, services_.Url("/article/" + number));
+        services_.Page("/article/" + number, ArticlePage("T" + number, "<p>b</p>"));
+        ui_.InsertRow(ui::kArticles);
+        ui_.SetCellText(ui::kArticles, n - 1, ui::kLinkColumn, services_.Url("/link?n=" + number));
+    }
+    for (int row = 0; row < 4; ++row) {
+        ui_.SetCurrentIndex(ui::kArticles, row);
+        Raise(EventKind::DoubleClick, ui::kArticles);  // runs inline here
+        EXPECT_LE(ui_.WrittenFiles().size(), 2u) << "row " << row;
+        const std::string shown = ui_.FinishShowing(ui::kBrowser);
+        const auto files = ui_.WrittenFiles();
+        ASSERT_EQ(files.size(), 1u) << "row " << row;
+        EXPECT_EQ(files.begin()->first, shown);
+    }
+    // The browser reports a page of another window's or one long gone: nothing changes.
+    ui_.Raise(EventKind::PageShown, ui::kBrowser, "/elsewhere/1_2_3.html");
+    EXPECT_EQ(ui_.WrittenFiles().size(), 1u);
+    window_.End();
+    EXPECT_TRUE(ui_.WrittenFiles().empty());
+}
+
+TEST_F(SpeedReadWindowTest, OnlyWebLinksChosenInTheBrowserGoToTheUsersBrowser) {
+    struct Case {
+        const char* link;
+        bool opened;
+    };
+    const Case cases[] = {
+        {"http://example.com/a?b=1#c", true},
+        {"HTTPS://example.com/", true},
+        {"x-foo://run/this", false},
+        {"mailto:someone@example.com", false},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"data:text/html,hi", false},
+        {"ftp://example.com/", false},
+        {"http:no-host", false},
+        {"https://", false},
+        {" http://example.com/", false},
+        {"", false},
+    };
+    std::vector<std::string> expected;
+    for (const Case& c : cases) {
+        ui_.ChooseLink(ui::kBrowser, c.link);
+        if (c.opened) expected.push_back(c.link);
+        EXPECT_EQ(ui_.OpenedUrls(), expected) << c.link;
+    }
+    // The same address raised by another control is no chosen link.
+    ui_.Raise(EventKind::LinkChosen, ui::kArticles, "http://example.com/");
+    EXPECT_EQ(ui_.OpenedUrls(), expected);
+}
+
 }  // namespace
 }  // namespace qelvora::testing

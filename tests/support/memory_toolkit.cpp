@@ -1,6 +1,7 @@
 #include "support/memory_toolkit.h"
 
 #include <random>
+#include <utility>
 
 #include "controls/hot_list_controls.h"
 #include "controls/speed_read_controls.h"
@@ -42,13 +43,23 @@ void MemoryToolkit::EmptyControlsOf(const std::string& window) {
 
 // --- Test controls ---
 
-bool MemoryToolkit::Raise(EventKind kind, const ControlRef& source) {
+bool MemoryToolkit::Raise(EventKind kind, const ControlRef& source, std::string detail) {
     EventHandler* handler;
     {
         std::lock_guard lock(mutex_);
         handler = WindowOf(source.window).handler;
     }
-    return handler == nullptr || handler->Handle(Event{kind, source});
+    return handler == nullptr || handler->Handle(Event{kind, source, std::move(detail)});
+}
+
+std::string MemoryToolkit::FinishShowing(const ControlRef& browser) {
+    std::string address = Address(browser);
+    Raise(EventKind::PageShown, browser, address);
+    return address;
+}
+
+void MemoryToolkit::ChooseLink(const ControlRef& browser, const std::string& link) {
+    Raise(EventKind::LinkChosen, browser, link);
 }
 
 void MemoryToolkit::AddTreeItem(const ControlRef& tree, const Text& text, int value) {

@@ -30,7 +30,12 @@ public:
     // --- Test controls ---
     // Raises an event at the handler bound to the source's window; returns its answer
     // (true when no handler is bound).
-    bool Raise(EventKind kind, const ControlRef& source);
+    bool Raise(EventKind kind, const ControlRef& source, std::string detail = {});
+    // What a browser does when it has shown the address last written to it: raises PageShown
+    // with that address. Returns the address.
+    std::string FinishShowing(const ControlRef& browser);
+    // What a browser does when the user chooses a link in its page: raises LinkChosen.
+    void ChooseLink(const ControlRef& browser, const std::string& link);
     void AddTreeItem(const ControlRef& tree, const Text& text, int value);
     // A list's columns: cells beyond them are neither kept nor read, as in a real list. The
     // program's two lists have their windows' columns from the start; any other list takes

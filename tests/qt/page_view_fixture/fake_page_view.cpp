@@ -1,6 +1,10 @@
 // A stand-in for the page view module, built three ways for the widget tests: a module whose
 // view is a plain widget that keeps every address it is asked to show in its "shown" property
 // (no web engine), one that refuses to make a view, and one without the factory function.
+// A test plays the engine's part by setting the view's properties: "finished" (a URL) tells
+// the listener that page was shown, "chosenLink" (a URL) that the user chose that link.
+#include <QDynamicPropertyChangeEvent>
+#include <QEvent>
 #include <QStringList>
 #include <QUrl>
 #include <QWidget>
@@ -22,6 +26,23 @@ public:
         shown << address.toString();
         setProperty("shown", shown);
     }
+
+    void SetListener(qelvora::qt::PageViewListener* listener) override { listener_ = listener; }
+
+protected:
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::DynamicPropertyChange && listener_ != nullptr) {
+            const QByteArray name =
+                static_cast<QDynamicPropertyChangeEvent*>(event)->propertyName();
+            const QUrl url(property(name.constData()).toString());
+            if (name == "finished") listener_->PageShown(url);
+            if (name == "chosenLink") listener_->LinkChosen(url);
+        }
+        return QWidget::event(event);
+    }
+
+private:
+    qelvora::qt::PageViewListener* listener_ = nullptr;
 };
 
 }  // namespace
