@@ -152,7 +152,8 @@ class EverydaySpeedRead(unittest.TestCase):
         # The first article makes the page view, and with it a new native window, which
         # comes up anyway: the window is minimised once that is done.
         session.speed_read(0)
-        self.assertEqual(len(session.wait_for_page_files(1)), 1, "the article was not shown")
+        first_pages = session.wait_for_page_files(1)
+        self.assertEqual(len(first_pages), 1, "the article was not shown")
         time.sleep(1.0)
         window = session.current_window()
         session.app.xdotool("windowminimize", "--sync", window)
@@ -169,7 +170,8 @@ class EverydaySpeedRead(unittest.TestCase):
         self.assertEqual(self.stacking()[-1:], [window],
                          "速读 is not above the other windows: %s" % self.stacking_names())
 
-        self.assertEqual(len(session.wait_for_page_files(2)), 2, "the article was not shown")
+        self.assertEqual(len(session.wait_for_new_page_file(first_pages)), 1,
+                         "the article was not shown")
         rows = session.wait_for_article_rows(lambda rows: len(rows) == 2)
         self.assertEqual(len(rows), 2)
         # The page painted (its text is dark ink): kept to look at when asked for.

@@ -45,7 +45,6 @@ qt::ToolkitWindow* BuildContractWindow() {
         if (spec.depth == 0) group = item;
     }
 
-    Named(new qt::BrowserArea(window), "browser", {310, 160, 170, 170});
     Named(new QLineEdit(window), kEdit.control, {0, 160, 200, 24});
     Named(new QCheckBox(window), kCheck.control, {210, 160, 100, 24});
     auto* status = Named(new QStatusBar(window), kStatus.control, {0, 336, 480, 24});
@@ -118,7 +117,9 @@ private:
     QWidget* View() {
         auto* area = toolkit_.Window(kContractWindow)->findChild<qt::BrowserArea*>();
         EXPECT_NE(area, nullptr);
-        auto* view = area->findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+        // The view is the area's focus proxy; the area's other children are its sign of work
+        // and failure line.
+        QWidget* view = area != nullptr ? area->focusProxy() : nullptr;
         EXPECT_NE(view, nullptr);
         return view;
     }
