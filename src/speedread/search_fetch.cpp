@@ -72,7 +72,7 @@ SearchAnswer FetchSearchAnswer(const std::string& address, std::stop_token stop,
             return {std::move(page), false, std::move(status)};
         }
         current = ResolveLocation(current, location);
-        if (IsVerificationAddress(current)) return {{}, true};
+        if (IsVerificationAddress(current)) return {{}, true, {}};
     }
     return {};
 }

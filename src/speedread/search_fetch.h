@@ -29,7 +29,7 @@ struct SearchAnswer {
     bool verificationRedirect = false;
     // The last response's status line ("200 OK"), or the transfer's numbered failure; empty
     // after a redirect to verification or after too many hops.
-    Text status;
+    Text status{};
 };
 
 // address: absolute, local text. cookies: kept across the hops, and across the requests of
