@@ -47,10 +47,12 @@ void SayWhy(Text line, FetchGuard& list) {
 // answer when the page arrived without readable data.
 void FillFromToday(const TodayAddresses& today, FetchGuard& list) {
     static const Text kNoHotWords = codepage::Utf8ToLocal("没有找到热点词");
-    Fetched fetched = Fetch(today.page, list);
+    Fetched fetched = Fetch(today.page, list, /*keepBytes=*/true);
     if (list.Cancelled()) return;
-    // Read as it came, like the board page: an error page that lists entries shows them.
+    // Read as it came, like the board page: an error page that lists entries shows them. An
+    // address that answers with the data alone, as the JSON address does, is read so too.
     auto entries = ParseTodayBoard(fetched.page);
+    if (!entries) entries = ParseTodayBoardAnswer(fetched.bytes);
     if (!entries && IsSuccessStatus(fetched.status)) {
         fetched = Fetch(today.answer, list, /*keepBytes=*/true);
         if (list.Cancelled()) return;

@@ -179,6 +179,9 @@ INSTANTIATE_TEST_SUITE_P(
                 Reply{.recorded = "malformed/no_data_comment.html"}, "404 Not Found", 0, true},
         WhyCase{"TodaysShellPageAnswered", kBoard1Item, {}, Reply{.recorded = "today_shell.html"},
                 "", 51, true, Reply{.recorded = "today_2026_answer.json"}},
+        // The page's address answering with the data alone is read as it is.
+        WhyCase{"TodaysPageIsTheDataAlone", kBoard1Item, {},
+                Reply{.recorded = "today_2026_answer.json"}, "", 51},
         WhyCase{"TodaysShellPageAnswerFailed", kBoard1Item, {},
                 Reply{.recorded = "today_shell.html"}, "503 Service Unavailable", 0, true,
                 Reply{.status = 503, .reason = "Service Unavailable"}},

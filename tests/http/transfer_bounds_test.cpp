@@ -273,7 +273,9 @@ TEST(ResponseBodyLimitTest, LimitIsSixteenMebibytes) {
             HttpRequest(server.Url("/"), {.TimeoutSeconds = 5, .StatusText = &status});
         EXPECT_EQ(status, Utf8(c.status));
         EXPECT_EQ(page.size(), c.kept);
-        if (c.kept != 0) EXPECT_TRUE(page == body) << "the body not kept byte for byte";
+        if (c.kept != 0) {
+            EXPECT_TRUE(page == body) << "the body not kept byte for byte";
+        }
     }
 }
 
