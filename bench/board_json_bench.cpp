@@ -40,7 +40,8 @@ std::optional<TodayBoardEntry> EntryWithNlohmann(const json& item, bool pinnedBy
     if (!item.is_object()) return std::nullopt;
     const std::string word = StringMember(item, "word");
     if (word.empty() || word.size() > kMaxTodayWordBytes) return std::nullopt;
-    TodayBoardEntry entry{.word = codepage::Utf8ToLocal(word)};
+    TodayBoardEntry entry;
+    entry.word = codepage::Utf8ToLocal(word);
     std::string score = StringMember(item, "hotScore");
     const auto number = item.find("hotScore");
     if (score.empty() && number != item.end() && number->is_number_unsigned()) {

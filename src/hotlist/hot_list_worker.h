@@ -14,10 +14,10 @@ namespace qelvora {
 // A board's counterpart on today's service.
 struct TodayAddresses {
     // The page, /board?tab=<tab>, whose data sits in a comment.
-    Text page;
+    Text page{};
     // The same data as a JSON answer, /api/board?platform=wise&tab=<tab>: asked for when the
     // page arrived without readable data (a page whose list a script draws).
-    Text answer;
+    Text answer{};
 };
 
 struct BoardAddresses {

@@ -23,8 +23,8 @@ namespace qelvora {
 enum class TodayTrend { Up, Down, Same, Unknown };
 
 struct TodayBoardEntry {
-    Text word;         // local text
-    Text searchIndex;  // the hotScore digits as given, else "-"
+    Text word{};         // local text
+    Text searchIndex{};  // the hotScore digits as given, else "-"
     bool isNew = false;
     bool pinned = false;
     TodayTrend trend = TodayTrend::Same;

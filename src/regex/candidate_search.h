@@ -22,7 +22,7 @@
 namespace qelvora {
 
 struct CandidateShape {
-    std::string anchor;  // UTF-8, ASCII only
+    std::string anchor{};  // UTF-8, ASCII only
     bool caseless = false;
     // The line ends a match may hold: those the pattern spells out.
     int lineEnds = 0;

@@ -46,7 +46,7 @@ std::optional<std::string_view> FirstElementContent(
 
 // Markup written into the program's own page, bounded in what a browser must do for it.
 struct BoundedMarkup {
-    std::string text;
+    std::string text{};
     int keptPictures = 0;
     int droppedPictures = 0;
     int flattenedElements = 0;  // start tags dropped for their depth

@@ -58,7 +58,9 @@ TEST(QtLanguageTest, BoxButtonsSpeakChineseUnlessAnotherLanguageIsAsked) {
         SCOPED_TRACE(c.language == nullptr ? "(not set)" : c.language);
         bool installed = false;
         const auto texts = ButtonTexts(c.language, &installed);
-        if (c.chinese) EXPECT_TRUE(installed) << "qtbase_zh_CN (qt6-translations-l10n) missing";
+        if (c.chinese) {
+            EXPECT_TRUE(installed) << "qtbase_zh_CN (qt6-translations-l10n) missing";
+        }
         EXPECT_EQ(texts.at(QMessageBox::Ok), QString::fromUtf8(c.ok));
         EXPECT_TRUE(texts.at(QMessageBox::Yes).startsWith(QString::fromUtf8(c.yes)))
             << texts.at(QMessageBox::Yes).toStdString();
