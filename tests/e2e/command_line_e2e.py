@@ -292,6 +292,25 @@ class CommandLineTest(unittest.TestCase):
         # An article that is not there: the service answered.
         self.assert_fails(["--read", base + "/article/9"], 1, "404")
 
+    # --- Bash completion ---
+
+    def complete(self, *words):
+        """What the installed completion offers after words (the last being completed)."""
+        script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
+                              "packaging", "qelvora.bash-completion")
+        program = ('source "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _qelvora; '
+                   'printf "%s\\n" "${COMPREPLY[@]}"')
+        done = subprocess.run(["bash", "-c", program, "complete", script, BINARY] + list(words),
+                              capture_output=True, timeout=30)
+        return sorted(line for line in done.stdout.decode("utf-8").splitlines() if line)
+
+    def test_bash_completion_offers_options_formats_and_boards(self):
+        self.assertEqual(self.complete("--bo"), ["--board", "--boards"])
+        self.assertEqual(self.complete("--board", "电"), ["电影/全部", "电视剧/全部"])
+        self.assertEqual(self.complete("--board", "实时"), ["实时热点"])
+        self.assertEqual(self.complete("--search", "x", "--format", ""), ["csv", "json", "tsv"])
+        self.assertEqual(self.complete("--read", "x", "--format", ""), ["html", "text"])
+
     # --- Help and version ---
 
     def test_help_and_version(self):
