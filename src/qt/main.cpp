@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "app/program.h"
+#include "cli/front_door.h"
 #include "controls/hot_list_controls.h"
 #include "qt/end_on_signal.h"
 #include "qt/exit_when_shown.h"
@@ -13,6 +14,9 @@
 #include "qt/window_layouts.h"
 
 int main(int argc, char** argv) {
+    // An option asks for the command line: nothing of the windows starts, so it runs
+    // without a display (over ssh, from cron).
+    if (const auto status = qelvora::cli::RunIfCommandLine(argc, argv)) return *status;
     qelvora::qt::PrepareForPageView();
     QApplication application(argc, argv);
     // Desktops match the windows to the installed menu entry, and take its name and icon,

@@ -56,37 +56,49 @@ Text ArticleAddress(const Text& link, const Text& location) {
     return ResolveLocation(link, EncodeRequestTarget(target));
 }
 
-void ArticleReader(const Text& link, LatestWork& view, PageFiles& files) {
-    static const Text kWriteFailed = codepage::Utf8ToLocal("错误~");
-    Toolkit& ui = view.Ui();
-    ui.SeedRandom();
-
+ArticleRead ReadArticle(const Text& link, std::stop_token stop) {
     static const Text kTooLarge = codepage::Utf8ToLocal("文章过大，无法显示");
-    const Text address = ArticleAddress(link, ProbeRedirectLocation(link, view.StopToken()));
-    if (view.Cancelled()) return;
+    ArticleRead read;
+    const Text address = ArticleAddress(link, ProbeRedirectLocation(link, stop));
+    if (stop.stop_requested()) return read;
     Text status;
     bool tooLarge = false;
     HttpOptions options;
     options.StatusText = &status;
     options.BodyTooLarge = &tooLarge;
-    options.Stop = view.StopToken();
+    options.Stop = stop;
     const Text article = HttpRequest(address, options);
-    if (view.Cancelled()) return;
+    if (stop.stop_requested()) return read;
     // What could not be fetched is said once, as what happened: no pattern is to blame.
     if (tooLarge || !IsResponseStatus(status)) {
-        TellIfCurrent(view, tooLarge ? kTooLarge : status, msgbox::kIconError | msgbox::kOk);
-        return;
+        read.failure = tooLarge ? kTooLarge : status;
+        return read;
     }
 
-    const Extraction title = OrTodaysMarkup(ExtractArticleTitle(article, 1, 1),
-                                            [&] { return TodaysArticleTitle(article); });
-    const Extraction body = OrTodaysMarkup(ExtractArticleContent(article, 1, 1),
-                                           [&] { return TodaysArticleBody(article); });
+    read.title = OrTodaysMarkup(ExtractArticleTitle(article, 1, 1),
+                                [&] { return TodaysArticleTitle(article); });
+    read.body = OrTodaysMarkup(ExtractArticleContent(article, 1, 1),
+                               [&] { return TodaysArticleBody(article); });
     // An error page that holds no article is the answer's failure, not the patterns'.
-    if (!IsSuccessStatus(status) && !title.failure.empty() && !body.failure.empty()) {
-        TellIfCurrent(view, status, msgbox::kIconError | msgbox::kOk);
+    if (!IsSuccessStatus(status) && !read.title.failure.empty() && !read.body.failure.empty()) {
+        read.failure = status;
+    }
+    return read;
+}
+
+void ArticleReader(const Text& link, LatestWork& view, PageFiles& files) {
+    static const Text kWriteFailed = codepage::Utf8ToLocal("错误~");
+    Toolkit& ui = view.Ui();
+    ui.SeedRandom();
+
+    const ArticleRead read = ReadArticle(link, view.StopToken());
+    if (view.Cancelled()) return;
+    if (!read.failure.empty()) {
+        TellIfCurrent(view, read.failure, msgbox::kIconError | msgbox::kOk);
         return;
     }
+    const Extraction& title = read.title;
+    const Extraction& body = read.body;
     TellIfCurrent(view, title.failure, msgbox::kIconError | msgbox::kOk);
     TellIfCurrent(view, body.failure, msgbox::kIconError | msgbox::kOk);
     if (view.Cancelled()) return;

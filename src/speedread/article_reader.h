@@ -4,8 +4,11 @@
 // the article, cuts its title and body out, wraps them in the program's own page, writes
 // that page to a new file and points the browser at the file.
 
+#include <stop_token>
+
 #include "platform/latest_work.h"
 #include "platform/text.h"
+#include "speedread/article_extraction.h"
 #include "speedread/page_files.h"
 
 namespace qelvora {
@@ -14,6 +17,22 @@ namespace qelvora {
 // it named, resolved against the link (its bytes outside ASCII percent-encoded as they came,
 // its fragment dropped), or the link itself when it named none.
 Text ArticleAddress(const Text& link, const Text& location);
+
+// What reading one article gave, before anything is shown or written.
+struct ArticleRead {
+    // Why there is no article to show: the transfer's numbered failure, "文章过大，无法显示",
+    // or the status line of an answer other than 2xx that holds no article; empty when the
+    // article was read.
+    Text failure;
+    // Cut with the platform's patterns, else from today's markup; each with the pattern's
+    // failure when both ways found nothing.
+    Extraction title;
+    Extraction body;
+};
+
+// Follows the link, fetches the article and cuts its title and body, as ArticleReader does;
+// shows nothing. After a stop, what it returns means nothing.
+ArticleRead ReadArticle(const Text& link, std::stop_token stop);
 
 // link: the result link of the row that was current when the view began (empty with none).
 // An article that could not be fetched (no response, or a body above the largest kept) is

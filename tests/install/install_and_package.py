@@ -36,6 +36,8 @@ EXPECTED_FILES = sorted(
      "lib/qelvora/qelvora_page_view.so",
      "share/applications/%s.desktop" % APP_ID,
      "share/metainfo/%s.metainfo.xml" % APP_ID,
+     "share/man/man1/qelvora.1",
+     "share/bash-completion/completions/qelvora",
      "share/icons/hicolor/scalable/apps/%s.svg" % APP_ID]
     + ["share/icons/hicolor/%dx%d/apps/%s.png" % (s, s, APP_ID) for s in ICON_SIZES])
 
