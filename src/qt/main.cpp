@@ -1,62 +1,67 @@
-#include <QApplication>
-#include <cstdio>
-#include <cstdlib>
+// The program's entry: the command line when its arguments ask for it, else the windows,
+// from the windows module beside the program (a build) or in its private folder (installed).
+// Nothing here loads Qt: the command line starts as fast as a program that never links it,
+// and works without a display.
 
-#include "app/program.h"
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <string>
+#include <vector>
+
 #include "cli/front_door.h"
-#include "controls/hot_list_controls.h"
-#include "qt/end_on_signal.h"
-#include "qt/exit_when_shown.h"
-#include "qt/program_look.h"
-#include "qt/qt_language.h"
-#include "qt/qt_toolkit.h"
-#include "qt/web_engine_start.h"
-#include "qt/window_layouts.h"
+#include "qt/windows_module.h"
+
+namespace {
+
+// The folder the running program was started from, ending in '/'; empty when unknown.
+std::string ProgramFolder() {
+    std::vector<char> path(PATH_MAX + 1);
+    const ssize_t length = readlink("/proc/self/exe", path.data(), PATH_MAX);
+    if (length <= 0) return {};
+    const std::string program(path.data(), static_cast<std::size_t>(length));
+    return program.substr(0, program.rfind('/') + 1);
+}
+
+using RunWindows = int (*)(int, char**);
+
+RunWindows LoadWindows(std::string& failures) {
+    const std::string folder = ProgramFolder();
+    const std::string file = QELVORA_WINDOWS_MODULE;
+    for (const std::string& path :
+         {folder + file, folder + QELVORA_WINDOWS_INSTALLED_DIR + "/" + file}) {
+        if (access(path.c_str(), F_OK) != 0) {
+            failures += "\n  " + path + ": no such file";
+            continue;
+        }
+        void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (module == nullptr) {
+            failures += "\n  " + std::string(dlerror());
+            continue;
+        }
+        if (auto* run =
+                reinterpret_cast<RunWindows>(dlsym(module, qelvora::qt::kRunWindowsSymbol))) {
+            return run;
+        }
+        failures += "\n  " + path + ": no " + qelvora::qt::kRunWindowsSymbol;
+        dlclose(module);
+    }
+    return nullptr;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     // An option asks for the command line: nothing of the windows starts, so it runs
     // without a display (over ssh, from cron).
     if (const auto status = qelvora::cli::RunIfCommandLine(argc, argv)) return *status;
-    qelvora::qt::PrepareForPageView();
-    QApplication application(argc, argv);
-    // Desktops match the windows to the installed menu entry, and take its name and icon,
-    // by this name (on Wayland by nothing else).
-    QGuiApplication::setDesktopFileName(QStringLiteral(QELVORA_APP_ID));
-    qelvora::qt::ApplyProgramLook(application);
-    if (qelvora::qt::InstallQtTranslations(application) == nullptr &&
-        qelvora::qt::QtLanguage().startsWith(QStringLiteral("zh"))) {
-        std::fputs(
-            "qelvora: Qt's Chinese translations were not found (qt6-translations-l10n); "
-            "its buttons read in English\n",
-            stderr);
+    std::string failures;
+    const RunWindows run = LoadWindows(failures);
+    if (run == nullptr) {
+        std::fprintf(stderr, "qelvora: the windows could not be loaded:%s\n", failures.c_str());
+        return 1;
     }
-
-    qelvora::qt::QtToolkit toolkit;
-    qelvora::qt::RegisterWindowLayouts(toolkit);
-    toolkit.SetMainWindow(qelvora::hotlist_ui::kWindow);
-    // The program ends when HotListWindow closes, whatever other window is still open.
-    QApplication::setQuitOnLastWindowClosed(false);
-
-    qelvora::Program program(toolkit);
-    // A signal to end is a close the user has already confirmed: the same end, no question.
-    const qelvora::qt::EndOnSignal endOnSignal([&program](int signal) {
-        program.CloseWithoutAsking();
-        QCoreApplication::exit(128 + signal);
-    });
-    program.Start();
-    qelvora::qt::ExitWhenShownIfAsked(toolkit.Window(qelvora::hotlist_ui::kWindow));
-    const int status = QApplication::exec();
-
-    if (!toolkit.Shutdown()) {
-        // A worker did not end in time and may still use the toolkit: ending the process
-        // now is safer than taking the objects it uses away from under it.
-        std::fputs("qelvora: a worker thread did not stop in time\n", stderr);
-        std::fflush(stderr);
-        // Files are removed without the workers' help, and a page a late worker writes now
-        // is removed as it is written.
-        program.RemovePageFiles();
-        std::_Exit(status);
-    }
-    program.End();
-    return status;
+    return run(argc, argv);
 }

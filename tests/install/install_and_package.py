@@ -34,6 +34,7 @@ ICON_SIZES = [16, 32, 48, 64, 128, 256]
 EXPECTED_FILES = sorted(
     ["bin/qelvora",
      "lib/qelvora/qelvora_page_view.so",
+     "lib/qelvora/qelvora_windows.so",
      "share/applications/%s.desktop" % APP_ID,
      "share/metainfo/%s.metainfo.xml" % APP_ID,
      "share/man/man1/qelvora.1",
