@@ -101,14 +101,9 @@ public:
             }
             // Memory, or (rc 0) too few pairs: an error, not "no match".
             if (rc <= 0) return SearchEnd::Failed;
-            const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data_);
-            for (std::uint32_t i = 0; i < pairs; ++i) {
-                const bool set =
-                    i < static_cast<std::uint32_t>(rc) && ovector[2 * i] != PCRE2_UNSET;
-                offsets.push_back(set ? ovector[2 * i] : PCRE2_UNSET);
-                offsets.push_back(set ? ovector[2 * i + 1] : PCRE2_UNSET);
-            }
+            AppendOffsets(data_, rc, pairs, offsets);
             if (!global) return SearchEnd::Completed;
+            const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data_);
             const std::size_t begin = ovector[0];
             const std::size_t end = ovector[1];
             start = end > begin ? end : NextCharacter(subject_, std::max(end, start));

@@ -117,13 +117,7 @@ SearchEnd FindCandidateMatches(const CompiledPattern& pattern, std::string_view 
             pcre2_match(pattern.Code(), reinterpret_cast<PCRE2_SPTR>(subject.data()), end,
                         candidate, PCRE2_ANCHORED | PCRE2_NO_UTF_CHECK, data, resources.Context());
         if (rc > 0) {
-            const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data);
-            for (std::uint32_t i = 0; i < pairs; ++i) {
-                const bool set =
-                    i < static_cast<std::uint32_t>(rc) && ovector[2 * i] != PCRE2_UNSET;
-                offsets.push_back(set ? ovector[2 * i] : PCRE2_UNSET);
-                offsets.push_back(set ? ovector[2 * i + 1] : PCRE2_UNSET);
-            }
+            AppendOffsets(data, rc, pairs, offsets);
             if (!global) return SearchEnd::Completed;
         } else if (rc != PCRE2_ERROR_NOMATCH && !IsLimit(rc)) {
             return SearchEnd::Failed;  // out of memory: an error, not "no match"

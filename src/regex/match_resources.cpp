@@ -49,4 +49,14 @@ bool IsLimit(int rc) {
            rc == PCRE2_ERROR_HEAPLIMIT || rc == PCRE2_ERROR_JIT_STACKLIMIT;
 }
 
+void AppendOffsets(pcre2_match_data* data, int rc, std::uint32_t pairs,
+                   std::vector<PCRE2_SIZE>& offsets) {
+    const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data);
+    for (std::uint32_t i = 0; i < pairs; ++i) {
+        const bool set = i < static_cast<std::uint32_t>(rc) && ovector[2 * i] != PCRE2_UNSET;
+        offsets.push_back(set ? ovector[2 * i] : PCRE2_UNSET);
+        offsets.push_back(set ? ovector[2 * i + 1] : PCRE2_UNSET);
+    }
+}
+
 }  // namespace qelvora

@@ -9,6 +9,7 @@
 #include <pcre2.h>
 
 #include <cstdint>
+#include <vector>
 
 namespace qelvora {
 
@@ -37,5 +38,10 @@ ThreadMatchResources& MatchResources();
 
 // Where the engine gave up on one start position for want of steps, stack or heap.
 bool IsLimit(int rc);
+
+// Appends the offset pairs of a match (rc > 0, as pcre2_match returned it) to offsets: the
+// whole match, then each of the pattern's groups, PCRE2_UNSET for one that took no part.
+void AppendOffsets(pcre2_match_data* data, int rc, std::uint32_t pairs,
+                   std::vector<PCRE2_SIZE>& offsets);
 
 }  // namespace qelvora
