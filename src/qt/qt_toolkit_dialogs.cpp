@@ -2,9 +2,11 @@
 // for a worker, and the answers tests give them. A box belongs to the window it speaks for:
 // it stands above that window and blocks it until answered, the other windows staying usable.
 
+#include <QAbstractButton>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QSpacerItem>
 
 #include "qt/qt_text.h"
@@ -82,6 +84,16 @@ constexpr int kTitleBarAllowance = 140;
 // A box is at least as wide as its title needs, so that the title bar shows all of it: a box
 // is only as wide as its text and buttons, and a short text cut "信息：" to "信…". The title
 // bar's font is the window manager's: the box's font, bold and a quarter larger, stands in.
+// Qt's Chinese buttons carry their key's letter after the word, "是(&Y)": the buttons read
+// as a Chinese box's do, "是", "否", "确定". Enter and Escape still answer.
+void WithoutMnemonicLetters(QMessageBox* box) {
+    static const QRegularExpression kLetter(QStringLiteral("\\(&?[A-Za-z]\\)$"));
+    for (QAbstractButton* button : box->buttons()) {
+        QString text = button->text();
+        if (text.contains(kLetter)) button->setText(text.remove(kLetter).trimmed());
+    }
+}
+
 void MakeRoomForTitle(QMessageBox* box) {
     QFont font = box->font();
     font.setBold(true);
@@ -139,6 +151,7 @@ QMessageBox* QtToolkit::CreateMessageBox(const Text& text, int flags, const Text
     box->setTextFormat(Qt::PlainText);
     box->setIcon(IconOf(flags));
     box->setStandardButtons(ButtonsOf(flags));
+    WithoutMnemonicLetters(box);
     // Modal to its owner alone: the owner waits for the answer, the other windows do not.
     box->setWindowModality(box->parentWidget() != nullptr ? Qt::WindowModal : Qt::NonModal);
     MakeRoomForTitle(box);

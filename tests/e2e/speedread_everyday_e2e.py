@@ -224,9 +224,8 @@ class EverydaySpeedRead(unittest.TestCase):
         self.assertEqual(self.transient_for(question), app.window)
         buttons = self.box_buttons("温馨提示")
         self.assertEqual(len(buttons), 2, buttons)
-        # Chinese, with the letter the key that chooses it carries: "是(Y)", "否(N)".
-        self.assertTrue(buttons[0].startswith("是"), buttons)
-        self.assertTrue(buttons[1].startswith("否"), buttons)
+        # Chinese, as a Chinese box's buttons read.
+        self.assertEqual(buttons[:2], ["是", "否"])
         self.assertTrue(self.bus.act("qelvora", "push button", buttons[1], "press"))
         deadline = time.monotonic() + 10
         while session.windows("^温馨提示$") and time.monotonic() < deadline:
