@@ -5,10 +5,14 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "http/address_encoding.h"
+#include "platform/codepage.h"
+#include "platform/utf8.h"
+
 namespace qelvora::cli {
 namespace {
 
-constexpr char32_t kReplacement = 0xFFFD;
+constexpr char32_t kReplacement = utf8::kReplacement;
 
 // One code point from the front of text, which it consumes; a byte that starts no valid
 // sequence gives U+FFFD and is consumed alone.
@@ -46,43 +50,8 @@ char32_t NextCodePoint(std::string_view& text) {
     return point;
 }
 
-void AppendUtf8(std::string& out, char32_t point) {
-    if (point < 0x80) {
-        out += static_cast<char>(point);
-    } else if (point < 0x800) {
-        out += static_cast<char>(0xC0 | (point >> 6));
-        out += static_cast<char>(0x80 | (point & 0x3F));
-    } else if (point < 0x10000) {
-        out += static_cast<char>(0xE0 | (point >> 12));
-        out += static_cast<char>(0x80 | ((point >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (point & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (point >> 18));
-        out += static_cast<char>(0x80 | ((point >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((point >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (point & 0x3F));
-    }
-}
-
 bool IsControl(char32_t point) {
     return point < 0x20 || point == 0x7F || (point >= 0x80 && point <= 0x9F);
-}
-
-std::string PercentEncoded(std::string_view utf8) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    for (const char c : utf8) {
-        const auto b = static_cast<unsigned char>(c);
-        if ((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') ||
-            b == '-' || b == '.' || b == '_' || b == '~') {
-            out += c;
-        } else {
-            out += '%';
-            out += kHex[b >> 4];
-            out += kHex[b & 0xF];
-        }
-    }
-    return out;
 }
 
 std::string FormatTime(std::time_t time, const char* format) {
@@ -153,13 +122,13 @@ bool DecodeReference(std::string_view& text, std::string& out) {
         if (point == 0 || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) {
             point = kReplacement;
         }
-        AppendUtf8(out, point);
+        utf8::Append(out, point);
         text.remove_prefix(end + 1);
         return true;
     }
     for (const auto& [entity, point] : kNamed) {
         if (name == entity) {
-            AppendUtf8(out, point);
+            utf8::Append(out, point);
             text.remove_prefix(end + 1);
             return true;
         }
@@ -229,7 +198,7 @@ std::vector<std::string> Paragraphs(std::string_view markup) {
             if (IsControl(point)) continue;
             if (pendingBlank && !paragraphs.back().empty()) paragraphs.back() += ' ';
             pendingBlank = false;
-            AppendUtf8(paragraphs.back(), point);
+            utf8::Append(paragraphs.back(), point);
         }
     };
     const auto breakParagraph = [&] {
@@ -305,7 +274,7 @@ std::string WithoutControls(std::string_view utf8) {
     while (!utf8.empty()) {
         const char32_t point = NextCodePoint(utf8);
         if (IsControl(point) && point != '\n' && point != '\t') continue;
-        AppendUtf8(out, point);
+        utf8::Append(out, point);
     }
     return out;
 }
@@ -318,7 +287,7 @@ std::string TsvField(std::string_view utf8) {
         if (point == '\t' || point == '\n' || point == '\r') {
             out += ' ';
         } else if (!IsControl(point)) {
-            AppendUtf8(out, point);
+            utf8::Append(out, point);
         }
     }
     return out;
@@ -365,7 +334,7 @@ std::string JsonString(std::string_view utf8) {
                     for (int shift = 12; shift >= 0; shift -= 4)
                         out += kHex[(point >> shift) & 0xF];
                 } else {
-                    AppendUtf8(out, point);
+                    utf8::Append(out, point);
                 }
         }
     }
@@ -401,7 +370,7 @@ std::string XmlText(std::string_view utf8) {
                     point == 0xFFFF) {
                     break;
                 }
-                AppendUtf8(out, point);
+                utf8::Append(out, point);
         }
     }
     return out;
@@ -482,7 +451,7 @@ std::string BoardAsRss(const BoardListing& board) {
         out += "<link>" + XmlText(row.link) + "</link>\n";
         out += "<description>" + XmlText(description) + "</description>\n";
         out += "<guid isPermaLink=\"false\">qelvora:board:" + std::to_string(board.number) + ':' +
-               PercentEncoded(row.word) + "</guid>\n";
+               EncodeAddressPart(codepage::Utf8ToLocal(row.word)) + "</guid>\n";
         out += "<pubDate>" + date + "</pubDate>\n</item>\n";
     }
     out += "</channel>\n</rss>\n";

@@ -143,10 +143,8 @@ CardLists ListsOf(const element& card) {
     return lists;
 }
 
-std::optional<std::vector<TodayBoardEntry>> EntriesOfJson(std::string_view localJson) {
-    // JSON is UTF-8; the page reached us as local text. Bytes that were invalid in the page's
-    // charset are U+FFFD by now: they cost the text they stand in, nothing more.
-    const std::string json = codepage::LocalToUtf8(localJson);
+// json: UTF-8, valid (simdjson refuses a document with one invalid byte).
+std::optional<std::vector<TodayBoardEntry>> EntriesOfJson(std::string_view json) {
     simdjson::dom::parser parser;
     element root;
     element card;
@@ -185,13 +183,20 @@ std::optional<std::vector<TodayBoardEntry>> EntriesOfJson(std::string_view local
 std::optional<std::vector<TodayBoardEntry>> ParseTodayBoard(const Text& page) {
     const std::optional<std::string_view> data = DataComment(page);
     if (!data) return std::nullopt;
-    return EntriesOfJson(*data);
+    // JSON is UTF-8; the page reached us as local text. Bytes that were invalid in the page's
+    // charset are U+FFFD by now: they cost the text they stand in, nothing more.
+    return EntriesOfJson(codepage::LocalToUtf8(*data));
 }
 
 std::optional<std::vector<TodayBoardEntry>> ParseTodayBoardAnswer(std::string_view answer) {
     constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
     if (answer.starts_with(kByteOrderMark)) answer.remove_prefix(kByteOrderMark.size());
-    return EntriesOfJson(codepage::Utf8ToLocal(answer));
+    // A page (a board page, an error page) is no answer: nothing of it is converted.
+    const std::size_t first = answer.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos || answer[first] != '{') return std::nullopt;
+    if (simdjson::validate_utf8(answer.data(), answer.size())) return EntriesOfJson(answer);
+    // Bytes invalid in UTF-8 become U+FFFD, and cost only the text they stand in.
+    return EntriesOfJson(codepage::LocalToUtf8(codepage::Utf8ToLocal(answer)));
 }
 
 }  // namespace qelvora

@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "platform/gb18030_table.h"
+#include "platform/utf8.h"
 
 namespace qelvora::codepage {
 namespace {
@@ -69,24 +70,6 @@ std::size_t LocalCharLength(std::string_view local, std::size_t i) {
 void AppendUtf16le(std::string& out, char32_t unit) {
     out += static_cast<char>(unit & 0xFF);
     out += static_cast<char>(unit >> 8);
-}
-
-void AppendUtf8(std::string& out, char32_t codePoint) {
-    if (codePoint < 0x80) {
-        out += static_cast<char>(codePoint);
-    } else if (codePoint < 0x800) {
-        out += static_cast<char>(0xC0 | (codePoint >> 6));
-        out += static_cast<char>(0x80 | (codePoint & 0x3F));
-    } else if (codePoint < 0x10000) {
-        out += static_cast<char>(0xE0 | (codePoint >> 12));
-        out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (codePoint & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (codePoint >> 18));
-        out += static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (codePoint & 0x3F));
-    }
 }
 
 // Length of the well-formed UTF-8 character at i (whose first byte is >= 0x80), with its
@@ -284,7 +267,7 @@ std::string LocalToUtf8(std::string_view local) {
             const char32_t codePoint =
                 length == 2 ? table.Decode(ByteAt(local, i), ByteAt(local, i + 1)) : 0;
             if (codePoint != 0) {
-                AppendUtf8(out, codePoint);
+                utf8::Append(out, codePoint);
             } else if (length == 1 || !AppendIconvCharacter(local.substr(i, length), out)) {
                 // Only the lead byte is broken: the bytes after it start afresh, and may
                 // begin a character of their own ("\x84\x31" + a four-byte character).

@@ -8,11 +8,12 @@
 #include <string_view>
 
 #include "platform/codepage.h"
+#include "platform/utf8.h"
 
 namespace qelvora {
 namespace {
 
-constexpr char32_t kReplacement = 0xFFFD;
+constexpr char32_t kReplacement = utf8::kReplacement;
 
 struct NamedReference {
     std::string_view name;
@@ -51,29 +52,10 @@ bool IsFormatCharacter(char32_t c) {
            c == 0xE0001 || (c >= 0xE0020 && c <= 0xE007F);
 }
 
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = kReplacement;
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 // A character that a reference or an escape stood for; format characters give nothing.
 void AppendDecoded(std::string& out, char32_t c) {
     if (c == 0) c = kReplacement;  // local text holds no NUL
-    if (!IsFormatCharacter(c)) AppendUtf8(out, c);
+    if (!IsFormatCharacter(c)) utf8::Append(out, c);
 }
 
 int HexValue(char c) {

@@ -143,6 +143,11 @@ TEST(TodayBoardAnswer, JsonAddressGivesTheSameEntriesAsThePage) {
               fromAnswer);
     EXPECT_EQ(ParseTodayBoard(RecordedPage("today_shell.html")), std::nullopt);
     EXPECT_EQ(ParseTodayBoardAnswer(R"({"success":false,"data":{}})"), std::nullopt);
+    // Bytes invalid in UTF-8 cost the characters they stand in, not the answer.
+    const auto damaged =
+        ParseTodayBoardAnswer("{\"data\":{\"cards\":[{\"content\":[{\"word\":\"a\xFF\"}]}]}}");
+    ASSERT_TRUE(damaged.has_value());
+    EXPECT_EQ(damaged->front().word, "a" + codepage::Utf8ToLocal("\xEF\xBF\xBD"));
 }
 
 TEST(TodayBoardEntries, OversizedWordIsSkippedAndOversizedScoreShowsAsDash) {
