@@ -7,6 +7,7 @@
 
 #include "http/address_encoding.h"
 #include "platform/codepage.h"
+#include "platform/text.h"
 #include "platform/utf8.h"
 
 namespace qelvora::cli {
@@ -136,16 +137,6 @@ bool DecodeReference(std::string_view& text, std::string& out) {
     return false;
 }
 
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != prefix[i]) return false;
-    }
-    return true;
-}
-
 std::string LowerName(std::string_view name) {
     std::string lower(name);
     for (char& c : lower) {
@@ -229,7 +220,8 @@ std::vector<std::string> Paragraphs(std::string_view markup) {
                 // Their contents are no text; they end at their own end tag only.
                 const std::string close = "</" + name;
                 std::size_t at = 0;
-                while (at < markup.size() && !StartsWithNoCase(markup.substr(at), close)) ++at;
+                while (at < markup.size() && !text::StartsWithIgnoreCase(markup.substr(at), close))
+                    ++at;
                 markup.remove_prefix(at);
                 continue;
             }

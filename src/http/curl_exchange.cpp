@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "http/transfer_limits.h"
+#include "platform/text.h"
 
 namespace qelvora {
 namespace {
@@ -18,17 +19,6 @@ constexpr const char* kRemovedDefaults[] = {"Accept:", "Content-Type:", "Expect:
 constexpr const char* kRemovedProxyDefault = "Proxy-Connection:";
 constexpr long kMaxRedirects = 10;  // as many hops as WinHTTP follows
 constexpr long kReadBufferBytes = 256 * 1024;
-
-bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        char a = text[i], b = prefix[i];
-        if (a >= 'A' && a <= 'Z') a = static_cast<char>(a - 'A' + 'a');
-        if (b >= 'A' && b <= 'Z') b = static_cast<char>(b - 'A' + 'a');
-        if (a != b) return false;
-    }
-    return true;
-}
 
 int StatusCodeOf(std::string_view statusLine) {
     std::size_t blank = statusLine.find(' ');
@@ -307,12 +297,12 @@ void CurlExchange::HeaderLine(std::string_view line) {
         }
         return;
     }
-    if (StartsWithIgnoringCase(line, "Location:")) hasLocation_ = true;
-    if (StartsWithIgnoringCase(line, "Content-Length:")) {
+    if (text::StartsWithIgnoreCase(line, "Location:")) hasLocation_ = true;
+    if (text::StartsWithIgnoreCase(line, "Content-Length:")) {
         announcedLength_ = LengthValue(line.substr(std::string_view("Content-Length:").size()));
     }
     // A chunked body's length is what its chunks say, whatever Content-Length claims.
-    if (StartsWithIgnoringCase(line, "Transfer-Encoding:")) hasTransferEncoding_ = true;
+    if (text::StartsWithIgnoreCase(line, "Transfer-Encoding:")) hasTransferEncoding_ = true;
 }
 
 bool CurlExchange::AnnouncedLengthCounts() const {

@@ -5,14 +5,10 @@
 #include <memory>
 
 #include "platform/codepage.h"
+#include "platform/text.h"
 
 namespace qelvora {
 namespace {
-
-bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() &&
-           text::Compare(text.substr(0, prefix.size()), prefix, false) == 0;
-}
 
 bool NeedsEscape(unsigned char byte) {
     if (byte <= 0x20 || byte >= 0x7F) return true;
@@ -62,9 +58,9 @@ struct UrlHandleDeleter {
 
 std::optional<std::string> RequestAddress(const Text& Url) {
     std::string_view scheme;
-    if (StartsWithIgnoringCase(Url, "http://")) {
+    if (text::StartsWithIgnoreCase(Url, "http://")) {
         scheme = "http://";
-    } else if (StartsWithIgnoringCase(Url, "https://")) {
+    } else if (text::StartsWithIgnoreCase(Url, "https://")) {
         scheme = "https://";
     } else {
         return std::nullopt;

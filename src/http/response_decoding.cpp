@@ -6,6 +6,7 @@
 
 #include "http/web_encodings.h"
 #include "platform/codepage.h"
+#include "platform/text.h"
 
 namespace qelvora {
 namespace {
@@ -14,10 +15,6 @@ constexpr int kCharsetSearchBytes = 1024;
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
-bool StartsWithIgnoringCase(std::string_view text, std::size_t at, std::string_view prefix) {
-    return text.size() - at >= prefix.size() && text::EqualIgnoreCase(text.substr(at, prefix.size()), prefix);
-}
 
 std::string_view TrimSpaces(std::string_view text) {
     while (!text.empty() && IsSpace(text.front())) text.remove_prefix(1);
@@ -34,7 +31,8 @@ public:
         while (pos_ < text_.size()) {
             if (text_.compare(pos_, 4, "<!--") == 0) {
                 SkipPast("-->", pos_ + 4);
-            } else if (StartsWithIgnoringCase(text_, pos_, "<meta") && pos_ + 5 < text_.size() &&
+            } else if (text::StartsWithIgnoreCase(text_.substr(pos_), "<meta") &&
+                       pos_ + 5 < text_.size() &&
                        (IsSpace(text_[pos_ + 5]) || text_[pos_ + 5] == '/')) {
                 pos_ += 5;
                 if (std::optional<Text> charset = MetaCharset()) return *charset;
@@ -109,7 +107,8 @@ private:
             } else if (text::EqualIgnoreCase(name_, "content")) {
                 if (!content) content = value_;
             } else if (text::EqualIgnoreCase(name_, "http-equiv")) {
-                contentType = contentType || text::EqualIgnoreCase(TrimSpaces(value_), "content-type");
+                contentType =
+                    contentType || text::EqualIgnoreCase(TrimSpaces(value_), "content-type");
             }
         }
         if (charset && !TrimSpaces(*charset).empty()) return Text(TrimSpaces(*charset));

@@ -233,6 +233,10 @@ bool EqualIgnoreCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && Compare(a, b, false) == 0;
 }
 
+bool StartsWithIgnoreCase(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() && EqualIgnoreCase(text.substr(0, prefix.size()), prefix);
+}
+
 int Find(std::string_view text, std::string_view part, int start, bool ignoreCase) {
     const std::size_t from = StartIndex(start);
     if (from >= text.size()) return kNotFound;
@@ -265,8 +269,8 @@ Text LeftWholeCharacters(std::string_view text, std::size_t maxBytes) {
     std::size_t end = 0;
     while (end < text.size()) {
         std::size_t length = CharLength(text, end);
-        const bool fourBytes = length == 2 && end + 3 < text.size() && Byte(text, end + 1) >= 0x30 &&
-                               Byte(text, end + 1) <= 0x39;
+        const bool fourBytes = length == 2 && end + 3 < text.size() &&
+                               Byte(text, end + 1) >= 0x30 && Byte(text, end + 1) <= 0x39;
         if (fourBytes) length = 4;
         if (end + length > maxBytes) break;
         end += length;

@@ -31,6 +31,8 @@ int Length(std::string_view text);
 int Compare(std::string_view a, std::string_view b, bool caseSensitive);
 // Equal when ASCII letters are folded; every other byte must match exactly.
 bool EqualIgnoreCase(std::string_view a, std::string_view b);
+// True when text begins with prefix, ASCII letters folded as EqualIgnoreCase folds them.
+bool StartsWithIgnoreCase(std::string_view text, std::string_view prefix);
 
 // Position of the first occurrence beginning at or after start (0 or 1: the beginning).
 // An empty part gives 1 when the text from start on is not empty, else -1.
@@ -38,8 +40,7 @@ int Find(std::string_view text, std::string_view part, int start = 0, bool ignor
 // Position of the last occurrence; with start s only occurrences lying wholly within the
 // first s-1 bytes count; start 0 means the whole text. An empty part gives 1 when that
 // stretch of text is not empty, else -1.
-int FindLast(std::string_view text, std::string_view part, int start = 0,
-             bool ignoreCase = false);
+int FindLast(std::string_view text, std::string_view part, int start = 0, bool ignoreCase = false);
 
 Text Left(std::string_view text, int n);
 // The longest start of text of at most maxBytes that ends between two characters (a

@@ -7,6 +7,7 @@
 
 #include "controls/hot_list_controls.h"
 #include "controls/speed_read_controls.h"
+#include "platform/text.h"
 
 namespace qelvora {
 namespace {
@@ -15,22 +16,12 @@ namespace ui = speedread_ui;
 
 constexpr double kGapToHotList = 10.0;
 
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        const char c =
-            text[i] >= 'A' && text[i] <= 'Z' ? static_cast<char>(text[i] - 'A' + 'a') : text[i];
-        if (c != prefix[i]) return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 bool SpeedReadWindow::IsWebAddress(std::string_view address) {
     // With a host: "http:foo" or "https:/x" would be read against nothing.
-    return (StartsWithNoCase(address, "http://") && address.size() > 7) ||
-           (StartsWithNoCase(address, "https://") && address.size() > 8);
+    return (text::StartsWithIgnoreCase(address, "http://") && address.size() > 7) ||
+           (text::StartsWithIgnoreCase(address, "https://") && address.size() > 8);
 }
 
 SpeedReadWindow::SpeedReadWindow(Toolkit& ui, std::string searchBase)

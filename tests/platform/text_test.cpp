@@ -520,3 +520,20 @@ TEST(LeftWholeCharacters, NeverCutsACharacter) {
 
 }  // namespace
 }  // namespace qelvora
+
+namespace qelvora {
+namespace {
+
+TEST(StartsWithIgnoreCase, FoldsAsciiLettersOnly) {
+    const Text chinese = codepage::Utf8ToLocal("中文");
+    EXPECT_TRUE(text::StartsWithIgnoreCase("Location: /x", "location:"));
+    EXPECT_TRUE(text::StartsWithIgnoreCase("HTTPS://a", "https://"));
+    EXPECT_TRUE(text::StartsWithIgnoreCase(chinese + "x", chinese));
+    EXPECT_TRUE(text::StartsWithIgnoreCase("abc", ""));
+    EXPECT_FALSE(text::StartsWithIgnoreCase("ab", "abc"));
+    EXPECT_FALSE(text::StartsWithIgnoreCase("http:/", "https"));
+    EXPECT_FALSE(text::StartsWithIgnoreCase(chinese, codepage::Utf8ToLocal("中X")));
+}
+
+}  // namespace
+}  // namespace qelvora
