@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "http/address_encoding.h"
 #include "http/cookie_text.h"
 #include "http/curl_exchange.h"
 #include "http/request_address.h"
@@ -45,21 +46,7 @@ std::optional<std::string> RawAddress(const Text& Url, bool https) {
 }
 
 // Control bytes of the address would break the header line it is put in.
-Text WithoutControlBytes(const Text& value) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    Text escaped;
-    for (char c : value) {
-        auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F) {
-            escaped += '%';
-            escaped += kHex[byte >> 4];
-            escaped += kHex[byte & 0x0F];
-        } else {
-            escaped += c;
-        }
-    }
-    return escaped;
-}
+bool IsControlByte(unsigned char byte) { return byte < 0x20 || byte == 0x7F; }
 
 void CompleteHeaders(Text& headers, const Text& Url, int method, const Text* requestCookies) {
     if (headers.empty()) {
@@ -68,7 +55,7 @@ void CompleteHeaders(Text& headers, const Text& Url, int method, const Text* req
         headers += "\r\nAccept: */*";
     }
     if (text::Find(headers, "Referer:") == text::kNotFound) {
-        headers += "\r\nReferer: " + WithoutControlBytes(Url);
+        headers += "\r\nReferer: " + PercentEncode(Url, IsControlByte);
     }
     if (text::Find(headers, "Accept-Language:") == text::kNotFound) {
         headers += "\r\nAccept-Language: zh-cn";

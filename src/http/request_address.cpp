@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "http/address_encoding.h"
 #include "platform/codepage.h"
 #include "platform/text.h"
 
@@ -31,22 +32,7 @@ bool NeedsEscape(unsigned char byte) {
 
 }  // namespace
 
-std::string EncodeRequestTarget(std::string_view utf8) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string encoded;
-    encoded.reserve(utf8.size());
-    for (char c : utf8) {
-        auto byte = static_cast<unsigned char>(c);
-        if (NeedsEscape(byte)) {
-            encoded += '%';
-            encoded += kHex[byte >> 4];
-            encoded += kHex[byte & 0x0F];
-        } else {
-            encoded += c;
-        }
-    }
-    return encoded;
-}
+std::string EncodeRequestTarget(std::string_view utf8) { return PercentEncode(utf8, NeedsEscape); }
 
 namespace {
 
