@@ -131,8 +131,8 @@ void CheckHeaderBlocks(const Text& block, const std::vector<Text>& lines, const 
 void CheckAddresses(const Text& address, bool keepPort) {
     const Text host = UrlHost(address, keepPort);
     FUZZ_CHECK(text::ToLower(host) == host);
-    UrlPort(address);
-    FUZZ_CHECK(UrlPath(address).starts_with("/"));
+    const UrlParts parts = SplitUrl(address);
+    FUZZ_CHECK(parts.path.starts_with("/"));
 
     if (const std::optional<std::string> target = RequestAddress(address)) {
         const std::string lower = AsciiLower(*target);

@@ -1,6 +1,5 @@
 #include "http/raw_http_request.h"
 
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,31 +18,6 @@ namespace {
 
 constexpr int kPost = 1;
 constexpr const char* kDefaultUserAgent = "Mozilla/4.0 (compatible; MSIE 9.0; Windows NT 6.1)";
-
-struct UrlHandleDeleter {
-    void operator()(CURLU* handle) const { curl_url_cleanup(handle); }
-};
-using UrlHandle = std::unique_ptr<CURLU, UrlHandleDeleter>;
-
-// The address rebuilt from the host, port and path the text helpers find in it; nullopt
-// when those cannot make an address (a host with characters no host name has, a port out
-// of range).
-std::optional<std::string> RawAddress(const Text& Url, bool https) {
-    std::string host = codepage::LocalToUtf8(UrlHost(Url));
-    std::string port = std::to_string(UrlPort(Url));
-    UrlHandle check(curl_url());
-    // Each part is checked on its own, so a "?" or "@" in the host cannot move the rest.
-    if (!check || curl_url_set(check.get(), CURLUPART_HOST, host.c_str(), 0) != CURLUE_OK ||
-        curl_url_set(check.get(), CURLUPART_PORT, port.c_str(), 0) != CURLUE_OK) {
-        return std::nullopt;
-    }
-    std::string address = std::string(https ? "https://" : "http://") + host + ":" + port +
-                          EncodeRequestTarget(codepage::LocalToUtf8(UrlPath(Url)));
-    if (curl_url_set(check.get(), CURLUPART_URL, address.c_str(), 0) != CURLUE_OK) {
-        return std::nullopt;
-    }
-    return address;
-}
 
 // Control bytes of the address would break the header line it is put in.
 bool IsControlByte(unsigned char byte) { return byte < 0x20 || byte == 0x7F; }
@@ -103,7 +77,6 @@ Bytes RawExchange(const Text& Url, const RawHttpOptions& options, bool headOnly)
     Bytes ownPostBytes;
     Bytes& postBytes = options.PostBytes != nullptr ? *options.PostBytes : ownPostBytes;
     const int method = options.Method < 0 || options.Method > 7 ? 0 : options.Method;
-    const bool https = text::ToLower(text::Left(Url, 8)) == "https://";
     // The agent only travels when no User-Agent line does; a line break would end the header.
     std::string userAgent = RawUserAgent(headers);
     userAgent = userAgent.substr(0, userAgent.find_first_of("\r\n"));
@@ -111,8 +84,9 @@ Bytes RawExchange(const Text& Url, const RawHttpOptions& options, bool headOnly)
     if (!CurlAvailable()) return {};
     CurlExchange exchange;
     if (!exchange.Valid()) return {};
-    if (UrlHost(Url).empty()) return {};  // no server to connect to
-    std::optional<std::string> address = RawAddress(Url, https);
+    const UrlParts parts = SplitUrl(Url);
+    if (parts.host.empty()) return {};  // no server to connect to
+    std::optional<std::string> address = RawRequestAddress(parts);
 
     CompleteHeaders(headers, Url, method, options.RequestCookies);
     if (method != 0 && postBytes.empty()) postBytes = options.PostData;

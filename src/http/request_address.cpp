@@ -39,6 +39,7 @@ namespace {
 struct UrlHandleDeleter {
     void operator()(CURLU* handle) const { curl_url_cleanup(handle); }
 };
+using UrlHandle = std::unique_ptr<CURLU, UrlHandleDeleter>;
 
 }  // namespace
 
@@ -61,7 +62,7 @@ std::optional<std::string> RequestAddress(const Text& Url) {
                        : std::string(1, '/');
 
     // libcurl's own parser decides whether host and port can be used.
-    std::unique_ptr<CURLU, UrlHandleDeleter> parsed(curl_url());
+    UrlHandle parsed(curl_url());
     if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, address.c_str(), 0) != CURLUE_OK) {
         return std::nullopt;
     }
@@ -70,6 +71,23 @@ std::optional<std::string> RequestAddress(const Text& Url) {
     bool hasHost = host != nullptr && host[0] != '\0';
     curl_free(host);
     if (!hasHost) return std::nullopt;
+    return address;
+}
+
+std::optional<std::string> RawRequestAddress(const UrlParts& parts) {
+    std::string host = codepage::LocalToUtf8(parts.host);
+    std::string port = std::to_string(parts.port);
+    UrlHandle check(curl_url());
+    // Each part is checked on its own, so a "?" or "@" in the host cannot move the rest.
+    if (!check || curl_url_set(check.get(), CURLUPART_HOST, host.c_str(), 0) != CURLUE_OK ||
+        curl_url_set(check.get(), CURLUPART_PORT, port.c_str(), 0) != CURLUE_OK) {
+        return std::nullopt;
+    }
+    std::string address = std::string(parts.https ? "https://" : "http://") + host + ":" + port +
+                          EncodeRequestTarget(codepage::LocalToUtf8(parts.path));
+    if (curl_url_set(check.get(), CURLUPART_URL, address.c_str(), 0) != CURLUE_OK) {
+        return std::nullopt;
+    }
     return address;
 }
 
