@@ -10,22 +10,22 @@
 // Optional inputs and outputs go in HttpOptions; an output is written only when its pointer
 // is set:
 //     Text status;
-//     Text page = HttpRequest(url, {.Method = 1, .PostData = body, .StatusText = &status});
+//     Text page = HttpRequest(url, {.Method = HttpMethod::Post, .PostData = body,
+//                                   .StatusText = &status});
 // (designated initialisers must keep the order of the declaration below; every member has
 // a default initialiser, so leaving members out draws no warning).
 
 #include <chrono>
 #include <stop_token>
 
+#include "http/http_method.h"
 #include "http/transfer_limits.h"
 #include "platform/text.h"
 
 namespace qelvora {
 
 struct HttpOptions {
-    // 0 GET, 1 POST, 2 HEAD, 3 PUT, 4 OPTIONS, 5 DELETE, 6 TRACE, 7 CONNECT; anything else
-    // is sent as GET.
-    int Method = 0;
+    HttpMethod Method = HttpMethod::Get;
     // The request body; its bytes are sent with every method, GET included.
     Text PostData{};
     // In-out. nullptr: not given, and the transport keeps no cookies of its own. Given (even

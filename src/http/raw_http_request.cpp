@@ -16,13 +16,13 @@
 namespace qelvora {
 namespace {
 
-constexpr int kPost = 1;
 constexpr const char* kDefaultUserAgent = "Mozilla/4.0 (compatible; MSIE 9.0; Windows NT 6.1)";
 
 // Control bytes of the address would break the header line it is put in.
 bool IsControlByte(unsigned char byte) { return byte < 0x20 || byte == 0x7F; }
 
-void CompleteHeaders(Text& headers, const Text& Url, int method, const Text* requestCookies) {
+void CompleteHeaders(Text& headers, const Text& Url, HttpMethod method,
+                     const Text* requestCookies) {
     if (headers.empty()) {
         headers = "Accept: */*";
     } else if (text::Find(headers, "Accept:") == text::kNotFound) {
@@ -34,7 +34,7 @@ void CompleteHeaders(Text& headers, const Text& Url, int method, const Text* req
     if (text::Find(headers, "Accept-Language:") == text::kNotFound) {
         headers += "\r\nAccept-Language: zh-cn";
     }
-    if (method == kPost && text::Find(headers, "Content-Type:") == text::kNotFound) {
+    if (method == HttpMethod::Post && text::Find(headers, "Content-Type:") == text::kNotFound) {
         headers += "\r\nContent-Type: application/x-www-form-urlencoded";
     }
     if (requestCookies != nullptr && !requestCookies->empty()) {
@@ -45,7 +45,7 @@ void CompleteHeaders(Text& headers, const Text& Url, int method, const Text* req
 }
 
 bool Prepare(CurlExchange& exchange, const std::string& address, const std::string& userAgent,
-             const std::vector<std::string>& lines, int method, const Bytes& body,
+             const std::vector<std::string>& lines, HttpMethod method, const Bytes& body,
              const RawHttpOptions& options, int timeoutMs) {
     CURL* easy = exchange.Easy();
     if (!options.Proxy.empty()) {
@@ -66,7 +66,7 @@ bool Prepare(CurlExchange& exchange, const std::string& address, const std::stri
            (options.RequestCookies != nullptr ||
             curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "") == CURLE_OK) &&
            exchange.SetFollowRedirects(!options.NoRedirect) &&
-           exchange.SetMethod(MethodWord(method), body, method != 0) &&
+           exchange.SetMethod(MethodWord(method), body, method != HttpMethod::Get) &&
            exchange.SetHeaderLines(lines);
 }
 
@@ -76,7 +76,7 @@ Bytes RawExchange(const Text& Url, const RawHttpOptions& options, bool headOnly)
     Text& headers = options.ExtraHeaders != nullptr ? *options.ExtraHeaders : ownHeaders;
     Bytes ownPostBytes;
     Bytes& postBytes = options.PostBytes != nullptr ? *options.PostBytes : ownPostBytes;
-    const int method = options.Method < 0 || options.Method > 7 ? 0 : options.Method;
+    const HttpMethod method = options.Method;
     // The agent only travels when no User-Agent line does; a line break would end the header.
     std::string userAgent = RawUserAgent(headers);
     userAgent = userAgent.substr(0, userAgent.find_first_of("\r\n"));
@@ -89,7 +89,7 @@ Bytes RawExchange(const Text& Url, const RawHttpOptions& options, bool headOnly)
     std::optional<std::string> address = RawRequestAddress(parts);
 
     CompleteHeaders(headers, Url, method, options.RequestCookies);
-    if (method != 0 && postBytes.empty()) postBytes = options.PostData;
+    if (method != HttpMethod::Get && postBytes.empty()) postBytes = options.PostData;
 
     // Like a send that fails, an address or header text that cannot go out gives no data.
     std::optional<std::vector<std::string>> lines = HeaderLinesOf(headers);

@@ -7,14 +7,14 @@
 #include <chrono>
 #include <stop_token>
 
+#include "http/http_method.h"
 #include "http/transfer_limits.h"
 #include "platform/text.h"
 
 namespace qelvora {
 
 struct RawHttpOptions {
-    // As HttpRequest's method numbers; anything outside 0..7 counts as 0 (GET).
-    int Method = 0;
+    HttpMethod Method = HttpMethod::Get;
     // The body when PostBytes is empty.
     Text PostData{};
     // In-out. nullptr: not given. Non-empty: sent in a Cookie line. Merged as HttpRequest does.
@@ -27,7 +27,7 @@ struct RawHttpOptions {
     Text* ResponseHeaders = nullptr;
     bool NoRedirect = false;
     // In-out: the body bytes; when empty and the method is not GET, filled from PostData.
-    // A GET (a method number outside 0..7 included) sends no body.
+    // A GET sends no body.
     Bytes* PostBytes = nullptr;
     Text Proxy{};
     bool MergeCookies = true;

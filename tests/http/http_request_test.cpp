@@ -44,27 +44,28 @@ TEST(HttpRequestTest, AddressAloneSendsExactlyTheDefaultBlock) {
 
 TEST(HttpRequestTest, BodyGoesWithAGetAndCallerLinesComeFirst) {
     LoopbackServer server(Answer(LoopbackServer::Response(200, "OK", {}, "")));
-    HttpRequest(server.Url("/"), {.Method = 0, .PostData = "a=1", .ExtraHeaders = "X-One: 1"});
+    HttpRequest(server.Url("/"),
+                {.Method = HttpMethod::Get, .PostData = "a=1", .ExtraHeaders = "X-One: 1"});
     ASSERT_EQ(server.Requests().size(), 1u);
     EXPECT_EQ(server.RequestAt(0).raw, "GET / HTTP/1.1\r\n" + HostLine(server) + "X-One: 1\r\n" +
-                                            kDefaultBlock + "Content-Length: 3\r\n\r\na=1");
+                                           kDefaultBlock + "Content-Length: 3\r\n\r\na=1");
 }
 
 TEST(HttpRequestTest, PostKeepsCallerContentTypeAndAddsItsOwnToo) {
     LoopbackServer server(Answer(LoopbackServer::Response(200, "OK", {}, "")));
-    HttpRequest(server.Url("/form"), {.Method = 1,
+    HttpRequest(server.Url("/form"), {.Method = HttpMethod::Post,
                                       .PostData = "k=v",
                                       .ExtraHeaders = "content-type: text/plain\r\nuser-agent: X"});
     ASSERT_EQ(server.Requests().size(), 1u);
     EXPECT_EQ(server.RequestAt(0).raw, "POST /form HTTP/1.1\r\n" + HostLine(server) +
-                                            "content-type: text/plain\r\n"
-                                            "user-agent: X\r\n"
-                                            "Accept: text/html, application/xhtml+xml, */*\r\n"
-                                            "Accept-Encoding: gbk, GB2312\r\n"
-                                            "Accept-Language: zh-cn\r\n"
-                                            "Content-Type: application/x-www-form-urlencoded\r\n"
-                                            "Cache-Control: no-cache\r\n"
-                                            "Content-Length: 3\r\n\r\nk=v");
+                                           "content-type: text/plain\r\n"
+                                           "user-agent: X\r\n"
+                                           "Accept: text/html, application/xhtml+xml, */*\r\n"
+                                           "Accept-Encoding: gbk, GB2312\r\n"
+                                           "Accept-Language: zh-cn\r\n"
+                                           "Content-Type: application/x-www-form-urlencoded\r\n"
+                                           "Cache-Control: no-cache\r\n"
+                                           "Content-Length: 3\r\n\r\nk=v");
 }
 
 // libcurl drops a line written "Name:" and sends nothing; the caller's lines go out as
@@ -77,7 +78,8 @@ TEST(HttpRequestTest, LinesWithAnEmptyValueAreSentAsWritten) {
                                             "X-Empty:\r\nAccept:\r\nX-Blank:\r\n" + kDefaultBlock +
                                             "\r\n");
 
-    HttpRequest(server.Url("/"), {.Method = 1, .PostData = "k=v", .ExtraHeaders = "Content-Type:"});
+    HttpRequest(server.Url("/"),
+                {.Method = HttpMethod::Post, .PostData = "k=v", .ExtraHeaders = "Content-Type:"});
     EXPECT_EQ(server.LastRequest().raw, "POST / HTTP/1.1\r\n" + HostLine(server) +
                                             "Content-Type:\r\n" + kDefaultBlock +
                                             "Content-Length: 3\r\n\r\nk=v");
@@ -87,7 +89,8 @@ TEST(HttpRequestTest, LargePostIsSentWithoutWaitingForContinue) {
     LoopbackServer server(Answer(LoopbackServer::Response(200, "OK", {}, "done")));
     std::string body(3 * 1024 * 1024, 'x');
     Text status;
-    EXPECT_EQ(HttpRequest(server.Url("/"), {.Method = 1, .PostData = body, .StatusText = &status}),
+    EXPECT_EQ(HttpRequest(server.Url("/"),
+                          {.Method = HttpMethod::Post, .PostData = body, .StatusText = &status}),
               "done");
     EXPECT_EQ(status, "200 OK");
     ASSERT_EQ(server.Requests().size(), 1u);
@@ -105,7 +108,8 @@ TEST(HttpRequestTest, MethodNumbersGiveTheirWords) {
                           {8, "GET"},     {9, "GET"},    {-1, "GET"}};
     LoopbackServer server(Answer(LoopbackServer::Response(200, "OK", {}, "")));
     for (const Case& c : cases) {
-        HttpRequest(server.Url("/m"), {.Method = c.method, .TimeoutSeconds = 5});
+        HttpRequest(server.Url("/m"),
+                    {.Method = HttpMethodOfNumber(c.method), .TimeoutSeconds = 5});
         std::vector<ReceivedRequest> requests = server.Requests();
         ASSERT_FALSE(requests.empty());
         EXPECT_EQ(requests.back().requestLine, std::string(c.word) + " /m HTTP/1.1")
@@ -115,11 +119,11 @@ TEST(HttpRequestTest, MethodNumbersGiveTheirWords) {
 
 TEST(HttpRequestTest, BodyGoesWithEveryMethodWithoutALibraryContentType) {
     LoopbackServer server(Answer(LoopbackServer::Response(200, "OK", {}, "")));
-    for (int method : {2, 3, 5}) {
+    for (HttpMethod method : {HttpMethod::Head, HttpMethod::Put, HttpMethod::Delete}) {
         HttpRequest(server.Url("/"), {.Method = method, .PostData = "data", .TimeoutSeconds = 5});
         ReceivedRequest request = server.LastRequest();
-        EXPECT_EQ(request.body, "data") << "method " << method;
-        EXPECT_FALSE(request.Header("Content-Type").has_value()) << "method " << method;
+        EXPECT_EQ(request.body, "data") << MethodWord(method);
+        EXPECT_FALSE(request.Header("Content-Type").has_value()) << MethodWord(method);
     }
 }
 
@@ -127,7 +131,8 @@ TEST(HttpRequestTest, HeadReturnsAtOnceThoughTheHeadAnnouncesABody) {
     LoopbackServer server(Answer("HTTP/1.1 200 OK\r\nContent-Length: 5000\r\n\r\n"));
     Text status;
     auto started = std::chrono::steady_clock::now();
-    EXPECT_EQ(HttpRequest(server.Url("/"), {.Method = 2, .StatusText = &status}), "");
+    EXPECT_EQ(HttpRequest(server.Url("/"), {.Method = HttpMethod::Head, .StatusText = &status}),
+              "");
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
     EXPECT_EQ(status, "200 OK");
 }
@@ -405,8 +410,8 @@ TEST(HttpRequestTest, APageNamingItsCharsetOnlyInTheHeadIsConverted) {
             reply.Send(LoopbackServer::Response(
                 302, "Found", {"Location: /page", "Content-Type: text/html; charset=big5"}, ""));
         } else {
-            reply.Send(LoopbackServer::Response(
-                200, "OK", {"Content-Type: text/html; charset=UTF-8"}, page));
+            reply.Send(LoopbackServer::Response(200, "OK",
+                                                {"Content-Type: text/html; charset=UTF-8"}, page));
         }
     });
     EXPECT_EQ(HttpRequest(server.Url("/hop")), codepage::Utf8ToLocal(page));

@@ -66,9 +66,10 @@ TEST(RawHttpRequestTest, PostFillsPostBytesFromPostDataAndAddsContentType) {
     LoopbackServer server(Answer(LoopbackServer::Response(200, "OK", {}, "")));
     Bytes postBytes;
     Text extra;
-    RawHttpRequest(
-        server.Url("/f"),
-        {.Method = 1, .PostData = "a=1", .ExtraHeaders = &extra, .PostBytes = &postBytes});
+    RawHttpRequest(server.Url("/f"), {.Method = HttpMethod::Post,
+                                      .PostData = "a=1",
+                                      .ExtraHeaders = &extra,
+                                      .PostBytes = &postBytes});
     EXPECT_EQ(postBytes, "a=1");
     EXPECT_NE(text::Find(extra, "\r\nContent-Type: application/x-www-form-urlencoded"), -1);
     ReceivedRequest request = server.Requests().at(0);
@@ -85,12 +86,14 @@ TEST(RawHttpRequestTest, GetSendsNoBodyAndOtherMethodsSendPostBytes) {
     EXPECT_EQ(server.LastRequest().body, "");
     EXPECT_EQ(postBytes, "bytes");
 
-    RawHttpRequest(server.Url("/"), {.Method = 3, .PostData = "text", .PostBytes = &postBytes});
+    RawHttpRequest(server.Url("/"),
+                   {.Method = HttpMethod::Put, .PostData = "text", .PostBytes = &postBytes});
     EXPECT_EQ(server.LastRequest().requestLine, "PUT / HTTP/1.1");
     EXPECT_EQ(server.LastRequest().body, "bytes");
     EXPECT_FALSE(server.LastRequest().Header("Content-Type").has_value());
 
-    RawHttpRequest(server.Url("/"), {.Method = 12});  // out of range counts as GET
+    RawHttpRequest(server.Url("/"),
+                   {.Method = HttpMethodOfNumber(12)});  // out of range counts as GET
     EXPECT_EQ(server.LastRequest().requestLine, "GET / HTTP/1.1");
 }
 
@@ -111,7 +114,7 @@ TEST(RawHttpRequestTest, MethodNumbersOutsideTheTableAreGetWithoutABody) {
         SCOPED_TRACE("method " + std::to_string(c.method));
         for (bool bytesGiven : {false, true}) {
             Bytes postBytes = bytesGiven ? "bytes" : "";
-            RawHttpRequest(server.Url("/m"), {.Method = c.method,
+            RawHttpRequest(server.Url("/m"), {.Method = HttpMethodOfNumber(c.method),
                                               .PostData = "text",
                                               .PostBytes = &postBytes,
                                               .TimeoutSeconds = 5});

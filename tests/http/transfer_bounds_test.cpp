@@ -297,14 +297,14 @@ TEST(ResponseBodyLimitTest, LengthsOfBodiesNeverSentDoNotCount) {
     });
     struct Case {
         const char* target;
-        int method;
+        HttpMethod method;
         const char* status;
         const char* page;
     };
     const Case cases[] = {
-        {"/head", 2, "200 OK", ""},
-        {"/unchanged", 0, "304 Not Modified", ""},
-        {"/moved", 0, "200 OK", "page"},  // only the final response's body counts
+        {"/head", HttpMethod::Head, "200 OK", ""},
+        {"/unchanged", HttpMethod::Get, "304 Not Modified", ""},
+        {"/moved", HttpMethod::Get, "200 OK", "page"},  // only the final response's body counts
     };
     for (const Case& c : cases) {
         Text status;
