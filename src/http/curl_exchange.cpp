@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "http/transfer_limits.h"
+#include "platform/codepage.h"
 #include "platform/text.h"
 
 namespace qelvora {
@@ -148,6 +149,14 @@ bool CurlExchange::SetHeaderLines(const std::vector<std::string>& lines) {
     curl_slist_free_all(headerList_);
     headerList_ = list;
     return curl_easy_setopt(easy_, CURLOPT_HTTPHEADER, headerList_) == CURLE_OK;
+}
+
+bool CurlExchange::SetProxy(const Text& proxy) {
+    if (proxy.empty()) return true;  // the environment's proxy is off from the start
+    std::string address = codepage::LocalToUtf8(proxy);
+    if (address.find("://") == std::string::npos) address = "http://" + address;
+    return curl_easy_setopt(easy_, CURLOPT_PROXY, address.c_str()) == CURLE_OK &&
+           curl_easy_setopt(easy_, CURLOPT_NOPROXY, "") == CURLE_OK;
 }
 
 bool CurlExchange::SetMethod(const std::string& word, std::string body, bool sendBody) {

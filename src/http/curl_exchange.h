@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/text.h"
+
 namespace qelvora {
 
 // Initialises libcurl once for the whole program, from whichever thread comes first; false
@@ -52,6 +54,9 @@ public:
     // Proxy-Connection lines are removed, and a line with an empty value ("X-Empty:") goes
     // out as it stands. False when libcurl refuses the list.
     bool SetHeaderLines(const std::vector<std::string>& lines);
+    // host:port (or an address with its scheme) of an HTTP proxy for both schemes, an https
+    // address going through it in a CONNECT tunnel; empty: a direct connection.
+    bool SetProxy(const Text& proxy);
     // The body sent with the request, whatever the method. Method words other than GET and
     // POST go through SetMethod.
     bool SetMethod(const std::string& word, std::string body, bool sendBody);

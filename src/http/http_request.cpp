@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "http/cookie_text.h"
 #include "http/curl_exchange.h"
 #include "http/http_failure.h"
 #include "http/request_address.h"
@@ -19,13 +18,6 @@ namespace {
 Text Fail(const HttpOptions& options, HttpFailure failure) {
     if (options.StatusText != nullptr) *options.StatusText = HttpFailureText(failure);
     return {};
-}
-
-// A proxy given as host:port is an HTTP proxy for both schemes (an https address goes
-// through it in a CONNECT tunnel).
-std::string ProxyAddress(const Text& proxy) {
-    std::string utf8 = codepage::LocalToUtf8(proxy);
-    return utf8.find("://") == std::string::npos ? "http://" + utf8 : utf8;
 }
 
 bool SetCredentials(CURL* easy, const Text& user, const Text& password, bool forProxy) {
@@ -71,21 +63,16 @@ Text HttpRequest(const Text& Url, const HttpOptions& options) {
 
     CurlExchange exchange;
     if (!exchange.Valid()) return Fail(options, HttpFailure::SessionFailed);
+    const ExchangeOptions& shared = options.Exchange;
     CURL* easy = exchange.Easy();
-    if (!options.Proxy.empty()) {
-        std::string proxy = ProxyAddress(options.Proxy);
-        if (curl_easy_setopt(easy, CURLOPT_PROXY, proxy.c_str()) != CURLE_OK ||
-            curl_easy_setopt(easy, CURLOPT_NOPROXY, "") != CURLE_OK) {
-            return Fail(options, HttpFailure::SessionFailed);
-        }
-    }
+    if (!exchange.SetProxy(shared.Proxy)) return Fail(options, HttpFailure::SessionFailed);
     if (curl_easy_setopt(easy, CURLOPT_URL, address->c_str()) != CURLE_OK) {
         return Fail(options, HttpFailure::ConnectionFailed);
     }
-    if (!exchange.SetMethod(MethodWord(options.Method), options.PostData, true)) {
+    if (!exchange.SetMethod(MethodWord(shared.Method), shared.PostData, true)) {
         return Fail(options, HttpFailure::RequestFailed);
     }
-    const int timeout = TimeoutMilliseconds(options.TimeoutSeconds);
+    const int timeout = TimeoutMilliseconds(shared.TimeoutSeconds);
     if (curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeout)) != CURLE_OK) {
         return Fail(options, HttpFailure::TimeoutsFailed);
     }
@@ -95,22 +82,22 @@ Text HttpRequest(const Text& Url, const HttpOptions& options) {
     }
     // libcurl keeps no cookies unless asked. Given cookies switch its in-memory store on for
     // this call, so cookies set along a redirect chain go with the next hop.
-    if (options.RequestCookies != nullptr &&
+    if (shared.RequestCookies != nullptr &&
         curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "") != CURLE_OK) {
         return Fail(options, HttpFailure::CookieOptionFailed);
     }
-    if (!exchange.SetFollowRedirects(!options.NoRedirect)) {
+    if (!exchange.SetFollowRedirects(!shared.NoRedirect)) {
         return Fail(options, HttpFailure::RedirectOptionFailed);
     }
     std::optional<std::vector<std::string>> headerLines = HeaderLinesOf(
-        ComposeRequestHeaders(options.ExtraHeaders, options.Method, options.RequestCookies));
+        ComposeRequestHeaders(options.ExtraHeaders, shared.Method, shared.RequestCookies));
     if (!headerLines || !exchange.SetHeaderLines(*headerLines)) {
         return Fail(options, HttpFailure::HeadersFailed);
     }
 
     ExchangeOutcome outcome =
         exchange.Perform(std::chrono::milliseconds(timeout),
-                         EffectiveDeadline(options.TransferDeadline), options.Stop);
+                         EffectiveDeadline(shared.TransferDeadline), shared.Stop);
     if (options.BodyTooLarge != nullptr) *options.BodyTooLarge = outcome.bodyTooLarge;
     std::optional<HttpFailure> failure;
     if (!outcome.Succeeded()) {
@@ -124,19 +111,16 @@ Text HttpRequest(const Text& Url, const HttpOptions& options) {
     Text status = StatusOfHeaderBlock(headers);
     headers = NormaliseSetCookieNames(headers);
     std::vector<Text> lines = text::Split(headers, "\r\n");
-    Text cookies = CollectResponseCookies(lines);
+    const Text cookies = ResponseCookiesOf(lines, shared);
     std::optional<Text> location = LastLocation(lines);
-    if (options.MergeCookies && options.RequestCookies != nullptr) {
-        cookies = MergeCookieText(*options.RequestCookies, cookies);
-    }
 
-    if (options.ResponseHeaders != nullptr) *options.ResponseHeaders = headers;
+    if (shared.ResponseHeaders != nullptr) *shared.ResponseHeaders = headers;
     // A body cut short stays reported as a failure: a status such as "200 OK" would pass a
     // truncated page off as complete.
     if (options.StatusText != nullptr) {
         *options.StatusText = failure ? HttpFailureText(*failure) : status;
     }
-    if (options.ResponseCookies != nullptr) *options.ResponseCookies = cookies;
+    if (shared.ResponseCookies != nullptr) *shared.ResponseCookies = cookies;
     if (options.RedirectLocation != nullptr && location) *options.RedirectLocation = *location;
     if (options.ResponseBytes != nullptr) *options.ResponseBytes = exchange.Body();
     const Text headerCharset =

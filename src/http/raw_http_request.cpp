@@ -11,7 +11,6 @@
 #include "http/request_headers.h"
 #include "http/response_headers.h"
 #include "http/url_parts.h"
-#include "platform/codepage.h"
 
 namespace qelvora {
 namespace {
@@ -46,18 +45,10 @@ void CompleteHeaders(Text& headers, const Text& Url, HttpMethod method,
 
 bool Prepare(CurlExchange& exchange, const std::string& address, const std::string& userAgent,
              const std::vector<std::string>& lines, HttpMethod method, const Bytes& body,
-             const RawHttpOptions& options, int timeoutMs) {
+             const ExchangeOptions& options, int timeoutMs) {
     CURL* easy = exchange.Easy();
-    if (!options.Proxy.empty()) {
-        // An HTTP proxy for both schemes, as HttpRequest uses it.
-        std::string proxy = codepage::LocalToUtf8(options.Proxy);
-        if (proxy.find("://") == std::string::npos) proxy = "http://" + proxy;
-        if (curl_easy_setopt(easy, CURLOPT_PROXY, proxy.c_str()) != CURLE_OK ||
-            curl_easy_setopt(easy, CURLOPT_NOPROXY, "") != CURLE_OK) {
-            return false;
-        }
-    }
-    return curl_easy_setopt(easy, CURLOPT_URL, address.c_str()) == CURLE_OK &&
+    return exchange.SetProxy(options.Proxy) &&
+           curl_easy_setopt(easy, CURLOPT_URL, address.c_str()) == CURLE_OK &&
            curl_easy_setopt(easy, CURLOPT_USERAGENT, userAgent.c_str()) == CURLE_OK &&
            curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeoutMs)) ==
                CURLE_OK &&
@@ -76,7 +67,8 @@ Bytes RawExchange(const Text& Url, const RawHttpOptions& options, bool headOnly)
     Text& headers = options.ExtraHeaders != nullptr ? *options.ExtraHeaders : ownHeaders;
     Bytes ownPostBytes;
     Bytes& postBytes = options.PostBytes != nullptr ? *options.PostBytes : ownPostBytes;
-    const HttpMethod method = options.Method;
+    const ExchangeOptions& shared = options.Exchange;
+    const HttpMethod method = shared.Method;
     // The agent only travels when no User-Agent line does; a line break would end the header.
     std::string userAgent = RawUserAgent(headers);
     userAgent = userAgent.substr(0, userAgent.find_first_of("\r\n"));
@@ -88,27 +80,24 @@ Bytes RawExchange(const Text& Url, const RawHttpOptions& options, bool headOnly)
     if (parts.host.empty()) return {};  // no server to connect to
     std::optional<std::string> address = RawRequestAddress(parts);
 
-    CompleteHeaders(headers, Url, method, options.RequestCookies);
-    if (method != HttpMethod::Get && postBytes.empty()) postBytes = options.PostData;
+    CompleteHeaders(headers, Url, method, shared.RequestCookies);
+    if (method != HttpMethod::Get && postBytes.empty()) postBytes = shared.PostData;
 
     // Like a send that fails, an address or header text that cannot go out gives no data.
     std::optional<std::vector<std::string>> lines = HeaderLinesOf(headers);
-    const int timeout = TimeoutMilliseconds(options.TimeoutSeconds);
+    const int timeout = TimeoutMilliseconds(shared.TimeoutSeconds);
     if (headOnly) exchange.EndAtFinalHead();
     if (address && lines &&
-        Prepare(exchange, *address, userAgent, *lines, method, postBytes, options, timeout)) {
+        Prepare(exchange, *address, userAgent, *lines, method, postBytes, shared, timeout)) {
         exchange.Perform(std::chrono::milliseconds(timeout),
-                         EffectiveDeadline(options.TransferDeadline), options.Stop);
+                         EffectiveDeadline(shared.TransferDeadline), shared.Stop);
     }
 
     Text responseHeaders =
         exchange.HeaderBlockComplete() ? NormaliseSetCookieNames(exchange.HeaderBlock()) : Text();
-    if (options.ResponseHeaders != nullptr) *options.ResponseHeaders = responseHeaders;
-    Text cookies = CollectResponseCookies(text::Split(responseHeaders, "\r\n"));
-    if (options.MergeCookies && options.RequestCookies != nullptr) {
-        cookies = MergeCookieText(*options.RequestCookies, cookies);
-    }
-    if (options.ResponseCookies != nullptr) *options.ResponseCookies = cookies;
+    if (shared.ResponseHeaders != nullptr) *shared.ResponseHeaders = responseHeaders;
+    const Text cookies = ResponseCookiesOf(text::Split(responseHeaders, "\r\n"), shared);
+    if (shared.ResponseCookies != nullptr) *shared.ResponseCookies = cookies;
     return std::move(exchange.Body());
 }
 
@@ -130,9 +119,9 @@ Bytes RawHttpRequest(const Text& Url, const RawHttpOptions& options) {
 Text ProbeRedirectLocation(const Text& address, std::stop_token stop) {
     Text headers;
     RawHttpOptions options;
-    options.ResponseHeaders = &headers;
-    options.NoRedirect = true;
-    options.Stop = std::move(stop);
+    options.Exchange.ResponseHeaders = &headers;
+    options.Exchange.NoRedirect = true;
+    options.Exchange.Stop = std::move(stop);
     RawExchange(address, options, true);
     // Any letter case, as HTTP has it: a server writing "location:" still names the target.
     return HeaderFieldValue(text::Split(headers, "\r\n"), "Location").value_or(Text{});
