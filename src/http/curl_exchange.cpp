@@ -6,6 +6,7 @@
 #include <mutex>
 #include <optional>
 
+#include "http/request_headers.h"
 #include "http/transfer_limits.h"
 #include "platform/codepage.h"
 #include "platform/text.h"
@@ -151,6 +152,19 @@ bool CurlExchange::SetHeaderLines(const std::vector<std::string>& lines) {
     return curl_easy_setopt(easy_, CURLOPT_HTTPHEADER, headerList_) == CURLE_OK;
 }
 
+bool CurlExchange::SetAddress(const std::string& address) {
+    return curl_easy_setopt(easy_, CURLOPT_URL, address.c_str()) == CURLE_OK;
+}
+
+bool CurlExchange::SetConnectTimeout(int milliseconds) {
+    return curl_easy_setopt(easy_, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(milliseconds)) ==
+           CURLE_OK;
+}
+
+bool CurlExchange::KeepCookies() {
+    return curl_easy_setopt(easy_, CURLOPT_COOKIEFILE, "") == CURLE_OK;
+}
+
 bool CurlExchange::SetProxy(const Text& proxy) {
     if (proxy.empty()) return true;  // the environment's proxy is off from the start
     std::string address = codepage::LocalToUtf8(proxy);
@@ -256,6 +270,11 @@ ExchangeOutcome CurlExchange::Perform(std::chrono::milliseconds idleLimit,
     outcome.bodyTooLarge = bodyTooLarge_;
     outcome.stage = stage_;
     return outcome;
+}
+
+ExchangeOutcome CurlExchange::Perform(const ExchangeOptions& options) {
+    return Perform(std::chrono::milliseconds(TimeoutMilliseconds(options.TimeoutSeconds)),
+                   EffectiveDeadline(options.TransferDeadline), options.Stop);
 }
 
 size_t CurlExchange::OnHeader(char* data, size_t size, size_t count, void* self) {

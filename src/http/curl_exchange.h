@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "http/exchange_options.h"
 #include "platform/text.h"
 
 namespace qelvora {
@@ -54,6 +55,13 @@ public:
     // Proxy-Connection lines are removed, and a line with an empty value ("X-Empty:") goes
     // out as it stands. False when libcurl refuses the list.
     bool SetHeaderLines(const std::vector<std::string>& lines);
+    // The address as libcurl takes it, already escaped.
+    bool SetAddress(const std::string& address);
+    // How long name resolution and connecting may take.
+    bool SetConnectTimeout(int milliseconds);
+    // libcurl keeps no cookies unless asked; this switches its in-memory store on for the
+    // exchange, so cookies set along a redirect chain go with the next hop.
+    bool KeepCookies();
     // host:port (or an address with its scheme) of an HTTP proxy for both schemes, an https
     // address going through it in a CONNECT tunnel; empty: a direct connection.
     bool SetProxy(const Text& proxy);
@@ -71,6 +79,8 @@ public:
     // when stop is requested. Either limit ends it as a time-out at the stage it reached.
     ExchangeOutcome Perform(std::chrono::milliseconds idleLimit, std::chrono::milliseconds deadline,
                             std::stop_token stop);
+    // Runs the exchange with the time-out, deadline and stop the options give.
+    ExchangeOutcome Perform(const ExchangeOptions& options);
 
     // The final response's status line and header lines as received, each with its line
     // break, and the blank line that ends them; empty when no response head arrived.

@@ -43,61 +43,70 @@ void CompleteHeaders(Text& headers, const Text& Url, HttpMethod method,
     }
 }
 
+// The agent only travels when no User-Agent line does; a line break would end the header.
+std::string AgentToSend(const Text& headers) {
+    const std::string agent = RawUserAgent(headers);
+    return agent.substr(0, agent.find_first_of("\r\n"));
+}
+
+// The body the request sends: PostBytes, filled from PostData when it is empty. A GET sends
+// none, and leaves PostBytes as it was.
+Bytes BodyToSend(const RawHttpOptions& options) {
+    const ExchangeOptions& shared = options.Exchange;
+    if (options.PostBytes == nullptr) {
+        return shared.Method == HttpMethod::Get ? Bytes() : shared.PostData;
+    }
+    Bytes& postBytes = *options.PostBytes;
+    if (shared.Method != HttpMethod::Get && postBytes.empty()) postBytes = shared.PostData;
+    return postBytes;
+}
+
 bool Prepare(CurlExchange& exchange, const std::string& address, const std::string& userAgent,
-             const std::vector<std::string>& lines, HttpMethod method, const Bytes& body,
-             const ExchangeOptions& options, int timeoutMs) {
-    CURL* easy = exchange.Easy();
-    return exchange.SetProxy(options.Proxy) &&
-           curl_easy_setopt(easy, CURLOPT_URL, address.c_str()) == CURLE_OK &&
-           curl_easy_setopt(easy, CURLOPT_USERAGENT, userAgent.c_str()) == CURLE_OK &&
-           curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeoutMs)) ==
-               CURLE_OK &&
+             const std::vector<std::string>& lines, const Bytes& body,
+             const ExchangeOptions& options) {
+    return exchange.SetProxy(options.Proxy) && exchange.SetAddress(address) &&
+           curl_easy_setopt(exchange.Easy(), CURLOPT_USERAGENT, userAgent.c_str()) == CURLE_OK &&
+           exchange.SetConnectTimeout(TimeoutMilliseconds(options.TimeoutSeconds)) &&
            // Given cookies switch the transport's own cookies off; otherwise it keeps the
            // cookies of this one exchange (along a redirect chain).
-           (options.RequestCookies != nullptr ||
-            curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "") == CURLE_OK) &&
+           (options.RequestCookies != nullptr || exchange.KeepCookies()) &&
            exchange.SetFollowRedirects(!options.NoRedirect) &&
-           exchange.SetMethod(MethodWord(method), body, method != HttpMethod::Get) &&
+           exchange.SetMethod(MethodWord(options.Method), body,
+                              options.Method != HttpMethod::Get) &&
            exchange.SetHeaderLines(lines);
+}
+
+// Writes the head and cookies of the final response, when the caller asked for them.
+void ReportResponse(const CurlExchange& exchange, const ExchangeOptions& options) {
+    const Text headers =
+        exchange.HeaderBlockComplete() ? NormaliseSetCookieNames(exchange.HeaderBlock()) : Text();
+    if (options.ResponseHeaders != nullptr) *options.ResponseHeaders = headers;
+    const Text cookies = ResponseCookiesOf(text::Split(headers, "\r\n"), options);
+    if (options.ResponseCookies != nullptr) *options.ResponseCookies = cookies;
 }
 
 // The raw request; with headOnly the transfer ends once the final response head is in.
 Bytes RawExchange(const Text& Url, const RawHttpOptions& options, bool headOnly) {
     Text ownHeaders;
     Text& headers = options.ExtraHeaders != nullptr ? *options.ExtraHeaders : ownHeaders;
-    Bytes ownPostBytes;
-    Bytes& postBytes = options.PostBytes != nullptr ? *options.PostBytes : ownPostBytes;
-    const ExchangeOptions& shared = options.Exchange;
-    const HttpMethod method = shared.Method;
-    // The agent only travels when no User-Agent line does; a line break would end the header.
-    std::string userAgent = RawUserAgent(headers);
-    userAgent = userAgent.substr(0, userAgent.find_first_of("\r\n"));
-
+    const std::string userAgent = AgentToSend(headers);  // before the default lines join
     if (!CurlAvailable()) return {};
     CurlExchange exchange;
     if (!exchange.Valid()) return {};
     const UrlParts parts = SplitUrl(Url);
     if (parts.host.empty()) return {};  // no server to connect to
-    std::optional<std::string> address = RawRequestAddress(parts);
+    const std::optional<std::string> address = RawRequestAddress(parts);
 
-    CompleteHeaders(headers, Url, method, shared.RequestCookies);
-    if (method != HttpMethod::Get && postBytes.empty()) postBytes = shared.PostData;
-
+    const ExchangeOptions& shared = options.Exchange;
+    CompleteHeaders(headers, Url, shared.Method, shared.RequestCookies);
+    const Bytes body = BodyToSend(options);
     // Like a send that fails, an address or header text that cannot go out gives no data.
-    std::optional<std::vector<std::string>> lines = HeaderLinesOf(headers);
-    const int timeout = TimeoutMilliseconds(shared.TimeoutSeconds);
+    const std::optional<std::vector<std::string>> lines = HeaderLinesOf(headers);
     if (headOnly) exchange.EndAtFinalHead();
-    if (address && lines &&
-        Prepare(exchange, *address, userAgent, *lines, method, postBytes, shared, timeout)) {
-        exchange.Perform(std::chrono::milliseconds(timeout),
-                         EffectiveDeadline(shared.TransferDeadline), shared.Stop);
+    if (address && lines && Prepare(exchange, *address, userAgent, *lines, body, shared)) {
+        exchange.Perform(shared);
     }
-
-    Text responseHeaders =
-        exchange.HeaderBlockComplete() ? NormaliseSetCookieNames(exchange.HeaderBlock()) : Text();
-    if (shared.ResponseHeaders != nullptr) *shared.ResponseHeaders = responseHeaders;
-    const Text cookies = ResponseCookiesOf(text::Split(responseHeaders, "\r\n"), shared);
-    if (shared.ResponseCookies != nullptr) *shared.ResponseCookies = cookies;
+    ReportResponse(exchange, shared);
     return std::move(exchange.Body());
 }
 
