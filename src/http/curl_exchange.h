@@ -96,6 +96,16 @@ private:
                           curl_off_t uploadTotal, curl_off_t uploaded);
     static int OnRequestReady(void* self, char* remoteIp, char* localIp, int remotePort,
                               int localPort);
+    // Drives the transfer until it ends, is stopped, or outlives a limit; its result.
+    CURLcode RunUntilEnded(CURLM* multi, std::chrono::milliseconds idleLimit,
+                           std::chrono::steady_clock::time_point endBy);
+    // One turn of libcurl's work: the transfer's result once it has ended, else nullopt.
+    std::optional<CURLcode> Advance(CURLM* multi);
+    // How long to wait for the network next: at most a second, and never past the deadline
+    // or the idle limit; nullopt once either has passed.
+    std::optional<std::chrono::milliseconds> NextWait(
+        std::chrono::milliseconds idleLimit, std::chrono::steady_clock::time_point endBy) const;
+    ExchangeOutcome OutcomeOf(CURLcode code) const;
     void HeaderLine(std::string_view line);
     void DropOversizedBody();
     // Whether the final response's Content-Length is the length of a body still to come (not
