@@ -13,6 +13,7 @@
 #include "fuzz_check.h"
 #include "http/address_encoding.h"
 #include "http/cookie_text.h"
+#include "http/http_method.h"
 #include "http/request_address.h"
 #include "http/request_headers.h"
 #include "http/response_headers.h"
@@ -88,7 +89,7 @@ void CheckCookies(const Text& block, const std::vector<Text>& lines, const Text&
 
 void CheckHeaderBlocks(const Text& block, const std::vector<Text>& lines, const Text& cookies,
                        std::uint8_t selector) {
-    const int method = selector % 10 - 1;
+    const HttpMethod method = HttpMethodOfNumber(selector % 10 - 1);
     FUZZ_CHECK(!MethodWord(method).empty());
     const Text composed =
         ComposeRequestHeaders(block, method, selector & 0x10 ? &cookies : nullptr);
@@ -131,8 +132,8 @@ void CheckHeaderBlocks(const Text& block, const std::vector<Text>& lines, const 
 void CheckAddresses(const Text& address, bool keepPort) {
     const Text host = UrlHost(address, keepPort);
     FUZZ_CHECK(text::ToLower(host) == host);
-    UrlPort(address);
-    FUZZ_CHECK(UrlPath(address).starts_with("/"));
+    const UrlParts parts = SplitUrl(address);
+    FUZZ_CHECK(parts.path.starts_with("/"));
 
     if (const std::optional<std::string> target = RequestAddress(address)) {
         const std::string lower = AsciiLower(*target);

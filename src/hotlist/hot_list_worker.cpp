@@ -30,7 +30,7 @@ Fetched Fetch(const Text& url, const FetchGuard& list, bool keepBytes = false) {
     Fetched fetched;
     HttpOptions options;
     options.StatusText = &fetched.status;
-    options.Stop = list.StopToken();
+    options.Exchange.Stop = list.StopToken();
     if (keepBytes) options.ResponseBytes = &fetched.bytes;
     fetched.page = HttpRequest(url, options);
     return fetched;

@@ -6,7 +6,9 @@
 #include <mutex>
 #include <optional>
 
+#include "http/request_headers.h"
 #include "http/transfer_limits.h"
+#include "platform/codepage.h"
 #include "platform/text.h"
 
 namespace qelvora {
@@ -65,6 +67,16 @@ std::string AsLibcurlLine(const std::string& line) {
         return line;
     }
     return line.substr(0, colon) + ";";
+}
+
+// A multi handle driving the easy handle alone; nullptr when libcurl refuses one.
+CURLM* MultiHandleFor(CURL* easy) {
+    CURLM* multi = curl_multi_init();
+    if (multi != nullptr && curl_multi_add_handle(multi, easy) != CURLM_OK) {
+        curl_multi_cleanup(multi);
+        return nullptr;
+    }
+    return multi;
 }
 
 }  // namespace
@@ -150,6 +162,27 @@ bool CurlExchange::SetHeaderLines(const std::vector<std::string>& lines) {
     return curl_easy_setopt(easy_, CURLOPT_HTTPHEADER, headerList_) == CURLE_OK;
 }
 
+bool CurlExchange::SetAddress(const std::string& address) {
+    return curl_easy_setopt(easy_, CURLOPT_URL, address.c_str()) == CURLE_OK;
+}
+
+bool CurlExchange::SetConnectTimeout(int milliseconds) {
+    return curl_easy_setopt(easy_, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(milliseconds)) ==
+           CURLE_OK;
+}
+
+bool CurlExchange::KeepCookies() {
+    return curl_easy_setopt(easy_, CURLOPT_COOKIEFILE, "") == CURLE_OK;
+}
+
+bool CurlExchange::SetProxy(const Text& proxy) {
+    if (proxy.empty()) return true;  // the environment's proxy is off from the start
+    std::string address = codepage::LocalToUtf8(proxy);
+    if (address.find("://") == std::string::npos) address = "http://" + address;
+    return curl_easy_setopt(easy_, CURLOPT_PROXY, address.c_str()) == CURLE_OK &&
+           curl_easy_setopt(easy_, CURLOPT_NOPROXY, "") == CURLE_OK;
+}
+
 bool CurlExchange::SetMethod(const std::string& word, std::string body, bool sendBody) {
     requestBody_ = std::move(body);
     bool withBody = sendBody && (!requestBody_.empty() || word == "POST");
@@ -181,72 +214,78 @@ bool CurlExchange::SetFollowRedirects(bool follow) {
 
 ExchangeOutcome CurlExchange::Perform(std::chrono::milliseconds idleLimit,
                                       std::chrono::milliseconds deadline, std::stop_token stop) {
-    ExchangeOutcome outcome;
     const auto endBy = std::chrono::steady_clock::now() + deadline;
-    CURLM* multi = curl_multi_init();
-    if (multi == nullptr || curl_multi_add_handle(multi, easy_) != CURLM_OK) {
-        if (multi != nullptr) curl_multi_cleanup(multi);
-        outcome.code = CURLE_FAILED_INIT;
-        return outcome;
-    }
+    CURLM* multi = MultiHandleFor(easy_);
+    if (multi == nullptr) return ExchangeOutcome{.code = CURLE_FAILED_INIT};
     NoteActivity();
+    CURLcode code = CURLE_OK;
     {
-        // Wakes the wait below at once, so a stop never waits for the network.
+        // Wakes a wait for the network at once, so a stop never waits for it.
         std::stop_callback wake(stop, [this, multi] {
             cancelled_ = true;
             curl_multi_wakeup(multi);
         });
-        for (;;) {
-            int running = 0;
-            if (curl_multi_perform(multi, &running) != CURLM_OK) {
-                outcome.code = CURLE_FAILED_INIT;
-                break;
-            }
-            bool done = false;
-            int queued = 0;
-            while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
-                if (message->msg == CURLMSG_DONE) {
-                    outcome.code = message->data.result;
-                    done = true;
-                }
-            }
-            if (done || running == 0) break;
-            if (cancelled_) {
-                outcome.code = CURLE_ABORTED_BY_CALLBACK;
-                break;
-            }
-            const auto now = std::chrono::steady_clock::now();
-            if (now >= endBy) {
-                outcome.code = CURLE_OPERATION_TIMEDOUT;
-                break;
-            }
-            auto wait = std::min(std::chrono::milliseconds(1000),
-                                 std::chrono::ceil<std::chrono::milliseconds>(endBy - now));
-            // Name resolution and connecting have libcurl's connect time-out; after that a
-            // connection that moves no byte for the time-out ends the exchange.
-            if (stage_ != ExchangeStage::Connecting) {
-                auto quiet = now - lastActivity_;
-                if (quiet >= idleLimit) {
-                    outcome.code = CURLE_OPERATION_TIMEDOUT;
-                    break;
-                }
-                auto left = std::chrono::ceil<std::chrono::milliseconds>(idleLimit - quiet);
-                wait = std::min(wait, left);
-            }
-            if (curl_multi_poll(multi, nullptr, 0, static_cast<int>(wait.count()), nullptr) !=
-                CURLM_OK) {
-                outcome.code = CURLE_FAILED_INIT;
-                break;
-            }
-        }
+        code = RunUntilEnded(multi, idleLimit, endBy);
     }
-    if (endedAtFinalHead_ && outcome.code == CURLE_WRITE_ERROR) outcome.code = CURLE_OK;
     curl_multi_remove_handle(multi, easy_);
     curl_multi_cleanup(multi);
-    outcome.cancelled = cancelled_ || outcome.code == CURLE_ABORTED_BY_CALLBACK;
-    outcome.bodyTooLarge = bodyTooLarge_;
-    outcome.stage = stage_;
-    return outcome;
+    return OutcomeOf(code);
+}
+
+CURLcode CurlExchange::RunUntilEnded(CURLM* multi, std::chrono::milliseconds idleLimit,
+                                     std::chrono::steady_clock::time_point endBy) {
+    for (;;) {
+        if (const std::optional<CURLcode> ended = Advance(multi)) return *ended;
+        if (cancelled_) return CURLE_ABORTED_BY_CALLBACK;
+        const std::optional<std::chrono::milliseconds> wait = NextWait(idleLimit, endBy);
+        if (!wait) return CURLE_OPERATION_TIMEDOUT;
+        if (curl_multi_poll(multi, nullptr, 0, static_cast<int>(wait->count()), nullptr) !=
+            CURLM_OK) {
+            return CURLE_FAILED_INIT;
+        }
+    }
+}
+
+std::optional<CURLcode> CurlExchange::Advance(CURLM* multi) {
+    int running = 0;
+    if (curl_multi_perform(multi, &running) != CURLM_OK) return CURLE_FAILED_INIT;
+    std::optional<CURLcode> result;
+    int queued = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+        if (message->msg == CURLMSG_DONE) result = message->data.result;
+    }
+    if (!result && running == 0) result = CURLE_OK;
+    return result;
+}
+
+std::optional<std::chrono::milliseconds> CurlExchange::NextWait(
+    std::chrono::milliseconds idleLimit, std::chrono::steady_clock::time_point endBy) const {
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= endBy) return std::nullopt;
+    auto wait = std::min(std::chrono::milliseconds(1000),
+                         std::chrono::ceil<std::chrono::milliseconds>(endBy - now));
+    // Name resolution and connecting have libcurl's connect time-out; after that a
+    // connection that moves no byte for the time-out ends the exchange.
+    if (stage_ != ExchangeStage::Connecting) {
+        const auto quiet = now - lastActivity_;
+        if (quiet >= idleLimit) return std::nullopt;
+        wait = std::min(wait, std::chrono::ceil<std::chrono::milliseconds>(idleLimit - quiet));
+    }
+    return wait;
+}
+
+ExchangeOutcome CurlExchange::OutcomeOf(CURLcode code) const {
+    // Ending at the final head is how a head-only exchange succeeds, not a failed write.
+    if (endedAtFinalHead_ && code == CURLE_WRITE_ERROR) code = CURLE_OK;
+    return ExchangeOutcome{.code = code,
+                           .stage = stage_,
+                           .cancelled = cancelled_ || code == CURLE_ABORTED_BY_CALLBACK,
+                           .bodyTooLarge = bodyTooLarge_};
+}
+
+ExchangeOutcome CurlExchange::Perform(const ExchangeOptions& options) {
+    return Perform(std::chrono::milliseconds(TimeoutMilliseconds(options.TimeoutSeconds)),
+                   EffectiveDeadline(options.TransferDeadline), options.Stop);
 }
 
 size_t CurlExchange::OnHeader(char* data, size_t size, size_t count, void* self) {

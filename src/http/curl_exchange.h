@@ -14,6 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "http/exchange_options.h"
+#include "platform/text.h"
+
 namespace qelvora {
 
 // Initialises libcurl once for the whole program, from whichever thread comes first; false
@@ -52,6 +55,16 @@ public:
     // Proxy-Connection lines are removed, and a line with an empty value ("X-Empty:") goes
     // out as it stands. False when libcurl refuses the list.
     bool SetHeaderLines(const std::vector<std::string>& lines);
+    // The address as libcurl takes it, already escaped.
+    bool SetAddress(const std::string& address);
+    // How long name resolution and connecting may take.
+    bool SetConnectTimeout(int milliseconds);
+    // libcurl keeps no cookies unless asked; this switches its in-memory store on for the
+    // exchange, so cookies set along a redirect chain go with the next hop.
+    bool KeepCookies();
+    // host:port (or an address with its scheme) of an HTTP proxy for both schemes, an https
+    // address going through it in a CONNECT tunnel; empty: a direct connection.
+    bool SetProxy(const Text& proxy);
     // The body sent with the request, whatever the method. Method words other than GET and
     // POST go through SetMethod.
     bool SetMethod(const std::string& word, std::string body, bool sendBody);
@@ -66,6 +79,8 @@ public:
     // when stop is requested. Either limit ends it as a time-out at the stage it reached.
     ExchangeOutcome Perform(std::chrono::milliseconds idleLimit, std::chrono::milliseconds deadline,
                             std::stop_token stop);
+    // Runs the exchange with the time-out, deadline and stop the options give.
+    ExchangeOutcome Perform(const ExchangeOptions& options);
 
     // The final response's status line and header lines as received, each with its line
     // break, and the blank line that ends them; empty when no response head arrived.
@@ -81,6 +96,16 @@ private:
                           curl_off_t uploadTotal, curl_off_t uploaded);
     static int OnRequestReady(void* self, char* remoteIp, char* localIp, int remotePort,
                               int localPort);
+    // Drives the transfer until it ends, is stopped, or outlives a limit; its result.
+    CURLcode RunUntilEnded(CURLM* multi, std::chrono::milliseconds idleLimit,
+                           std::chrono::steady_clock::time_point endBy);
+    // One turn of libcurl's work: the transfer's result once it has ended, else nullopt.
+    std::optional<CURLcode> Advance(CURLM* multi);
+    // How long to wait for the network next: at most a second, and never past the deadline
+    // or the idle limit; nullopt once either has passed.
+    std::optional<std::chrono::milliseconds> NextWait(
+        std::chrono::milliseconds idleLimit, std::chrono::steady_clock::time_point endBy) const;
+    ExchangeOutcome OutcomeOf(CURLcode code) const;
     void HeaderLine(std::string_view line);
     void DropOversizedBody();
     // Whether the final response's Content-Length is the length of a body still to come (not

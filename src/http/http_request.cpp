@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "http/cookie_text.h"
 #include "http/curl_exchange.h"
 #include "http/http_failure.h"
 #include "http/request_address.h"
@@ -21,13 +20,6 @@ Text Fail(const HttpOptions& options, HttpFailure failure) {
     return {};
 }
 
-// A proxy given as host:port is an HTTP proxy for both schemes (an https address goes
-// through it in a CONNECT tunnel).
-std::string ProxyAddress(const Text& proxy) {
-    std::string utf8 = codepage::LocalToUtf8(proxy);
-    return utf8.find("://") == std::string::npos ? "http://" + utf8 : utf8;
-}
-
 bool SetCredentials(CURL* easy, const Text& user, const Text& password, bool forProxy) {
     if (user.empty() || password.empty()) return true;
     std::string userUtf8 = codepage::LocalToUtf8(user);
@@ -42,7 +34,9 @@ bool SetCredentials(CURL* easy, const Text& user, const Text& password, bool for
            curl_easy_setopt(easy, CURLOPT_PASSWORD, passwordUtf8.c_str()) == CURLE_OK;
 }
 
-HttpFailure FailureOf(const ExchangeOutcome& outcome) {
+// The failure an exchange that ended so reports; nullopt when it succeeded.
+std::optional<HttpFailure> FailureOf(const ExchangeOutcome& outcome) {
+    if (outcome.Succeeded()) return std::nullopt;
     switch (outcome.stage) {
         case ExchangeStage::Connecting:
             // A redirect that cannot be followed leaves the call without a final response.
@@ -62,85 +56,92 @@ HttpFailure FailureOf(const ExchangeOutcome& outcome) {
     return HttpFailure::NoResponse;
 }
 
+// Each setting in the order the failures are numbered: the first that cannot be made names
+// the call's failure.
+std::optional<HttpFailure> ConfigureExchange(CurlExchange& exchange, const std::string& address,
+                                             const HttpOptions& options) {
+    const ExchangeOptions& shared = options.Exchange;
+    if (!exchange.SetProxy(shared.Proxy)) return HttpFailure::SessionFailed;
+    if (!exchange.SetAddress(address)) return HttpFailure::ConnectionFailed;
+    if (!exchange.SetMethod(MethodWord(shared.Method), shared.PostData, true)) {
+        return HttpFailure::RequestFailed;
+    }
+    if (!exchange.SetConnectTimeout(TimeoutMilliseconds(shared.TimeoutSeconds))) {
+        return HttpFailure::TimeoutsFailed;
+    }
+    if (!SetCredentials(exchange.Easy(), options.UserName, options.Password, false) ||
+        !SetCredentials(exchange.Easy(), options.ProxyUserName, options.ProxyPassword, true)) {
+        return HttpFailure::CredentialsFailed;
+    }
+    if (shared.RequestCookies != nullptr && !exchange.KeepCookies()) {
+        return HttpFailure::CookieOptionFailed;
+    }
+    if (!exchange.SetFollowRedirects(!shared.NoRedirect)) return HttpFailure::RedirectOptionFailed;
+    const std::optional<std::vector<std::string>> headerLines = HeaderLinesOf(
+        ComposeRequestHeaders(options.ExtraHeaders, shared.Method, shared.RequestCookies));
+    if (!headerLines || !exchange.SetHeaderLines(*headerLines)) return HttpFailure::HeadersFailed;
+    return std::nullopt;
+}
+
+// The final response's head, as the outputs report it. Header bytes are kept as they came;
+// the program's own header texts are ASCII.
+struct ResponseHead {
+    Text status;
+    Text headers;  // every "Set-Cookie" spelled so
+    std::vector<Text> lines;
+};
+
+ResponseHead ReadResponseHead(const std::string& headerBlock) {
+    ResponseHead head;
+    head.status = StatusOfHeaderBlock(headerBlock);
+    head.headers = NormaliseSetCookieNames(headerBlock);
+    head.lines = text::Split(head.headers, "\r\n");
+    return head;
+}
+
+// Writes each output the caller asked for; failure is that of a body cut short, if it was.
+void ReportResponse(const HttpOptions& options, const ResponseHead& head,
+                    std::optional<HttpFailure> failure, const Bytes& body) {
+    const ExchangeOptions& shared = options.Exchange;
+    const Text cookies = ResponseCookiesOf(head.lines, shared);
+    if (shared.ResponseHeaders != nullptr) *shared.ResponseHeaders = head.headers;
+    // A body cut short stays reported as a failure: a status such as "200 OK" would pass a
+    // truncated page off as complete.
+    if (options.StatusText != nullptr) {
+        *options.StatusText = failure ? HttpFailureText(*failure) : head.status;
+    }
+    if (shared.ResponseCookies != nullptr) *shared.ResponseCookies = cookies;
+    if (options.RedirectLocation != nullptr) {
+        if (std::optional<Text> location = LastLocation(head.lines)) {
+            *options.RedirectLocation = *location;
+        }
+    }
+    if (options.ResponseBytes != nullptr) *options.ResponseBytes = body;
+}
+
 }  // namespace
 
 Text HttpRequest(const Text& Url, const HttpOptions& options) {
     if (!CurlAvailable()) return Fail(options, HttpFailure::TransportUnavailable);
-    std::optional<std::string> address = RequestAddress(Url);
+    const std::optional<std::string> address = RequestAddress(Url);
     if (!address) return Fail(options, HttpFailure::BadAddress);
-
     CurlExchange exchange;
     if (!exchange.Valid()) return Fail(options, HttpFailure::SessionFailed);
-    CURL* easy = exchange.Easy();
-    if (!options.Proxy.empty()) {
-        std::string proxy = ProxyAddress(options.Proxy);
-        if (curl_easy_setopt(easy, CURLOPT_PROXY, proxy.c_str()) != CURLE_OK ||
-            curl_easy_setopt(easy, CURLOPT_NOPROXY, "") != CURLE_OK) {
-            return Fail(options, HttpFailure::SessionFailed);
-        }
-    }
-    if (curl_easy_setopt(easy, CURLOPT_URL, address->c_str()) != CURLE_OK) {
-        return Fail(options, HttpFailure::ConnectionFailed);
-    }
-    if (!exchange.SetMethod(MethodWord(options.Method), options.PostData, true)) {
-        return Fail(options, HttpFailure::RequestFailed);
-    }
-    const int timeout = TimeoutMilliseconds(options.TimeoutSeconds);
-    if (curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeout)) != CURLE_OK) {
-        return Fail(options, HttpFailure::TimeoutsFailed);
-    }
-    if (!SetCredentials(easy, options.UserName, options.Password, false) ||
-        !SetCredentials(easy, options.ProxyUserName, options.ProxyPassword, true)) {
-        return Fail(options, HttpFailure::CredentialsFailed);
-    }
-    // libcurl keeps no cookies unless asked. Given cookies switch its in-memory store on for
-    // this call, so cookies set along a redirect chain go with the next hop.
-    if (options.RequestCookies != nullptr &&
-        curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "") != CURLE_OK) {
-        return Fail(options, HttpFailure::CookieOptionFailed);
-    }
-    if (!exchange.SetFollowRedirects(!options.NoRedirect)) {
-        return Fail(options, HttpFailure::RedirectOptionFailed);
-    }
-    std::optional<std::vector<std::string>> headerLines = HeaderLinesOf(
-        ComposeRequestHeaders(options.ExtraHeaders, options.Method, options.RequestCookies));
-    if (!headerLines || !exchange.SetHeaderLines(*headerLines)) {
-        return Fail(options, HttpFailure::HeadersFailed);
+    if (std::optional<HttpFailure> failure = ConfigureExchange(exchange, *address, options)) {
+        return Fail(options, *failure);
     }
 
-    ExchangeOutcome outcome =
-        exchange.Perform(std::chrono::milliseconds(timeout),
-                         EffectiveDeadline(options.TransferDeadline), options.Stop);
+    const ExchangeOutcome outcome = exchange.Perform(options.Exchange);
     if (options.BodyTooLarge != nullptr) *options.BodyTooLarge = outcome.bodyTooLarge;
-    std::optional<HttpFailure> failure;
-    if (!outcome.Succeeded()) {
-        failure = FailureOf(outcome);
-        if (*failure != HttpFailure::ReadFailed) return Fail(options, *failure);
-    }
+    // A body cut short still gives what arrived; a failure before it gives nothing.
+    const std::optional<HttpFailure> failure = FailureOf(outcome);
+    if (failure && *failure != HttpFailure::ReadFailed) return Fail(options, *failure);
     if (!exchange.HeaderBlockComplete()) return Fail(options, HttpFailure::NoResponse);
 
-    // Header bytes are kept as they came; the program's own header texts are ASCII.
-    Text headers = exchange.HeaderBlock();
-    Text status = StatusOfHeaderBlock(headers);
-    headers = NormaliseSetCookieNames(headers);
-    std::vector<Text> lines = text::Split(headers, "\r\n");
-    Text cookies = CollectResponseCookies(lines);
-    std::optional<Text> location = LastLocation(lines);
-    if (options.MergeCookies && options.RequestCookies != nullptr) {
-        cookies = MergeCookieText(*options.RequestCookies, cookies);
-    }
-
-    if (options.ResponseHeaders != nullptr) *options.ResponseHeaders = headers;
-    // A body cut short stays reported as a failure: a status such as "200 OK" would pass a
-    // truncated page off as complete.
-    if (options.StatusText != nullptr) {
-        *options.StatusText = failure ? HttpFailureText(*failure) : status;
-    }
-    if (options.ResponseCookies != nullptr) *options.ResponseCookies = cookies;
-    if (options.RedirectLocation != nullptr && location) *options.RedirectLocation = *location;
-    if (options.ResponseBytes != nullptr) *options.ResponseBytes = exchange.Body();
+    const ResponseHead head = ReadResponseHead(exchange.HeaderBlock());
+    ReportResponse(options, head, failure, exchange.Body());
     const Text headerCharset =
-        CharsetParameter(HeaderFieldValue(lines, "Content-Type").value_or(""));
+        CharsetParameter(HeaderFieldValue(head.lines, "Content-Type").value_or(""));
     return DecodeResponseText(std::move(exchange.Body()), headerCharset);
 }
 

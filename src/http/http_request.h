@@ -10,48 +10,35 @@
 // Optional inputs and outputs go in HttpOptions; an output is written only when its pointer
 // is set:
 //     Text status;
-//     Text page = HttpRequest(url, {.Method = 1, .PostData = body, .StatusText = &status});
-// (designated initialisers must keep the order of the declaration below; every member has
-// a default initialiser, so leaving members out draws no warning).
+//     Text page = HttpRequest(url, {.Exchange = {.Method = HttpMethod::Post, .PostData = body},
+//                                   .StatusText = &status});
+// (designated initialisers must keep the order of the declarations; every member has a
+// default initialiser, so leaving members out draws no warning).
 
-#include <chrono>
-#include <stop_token>
-
-#include "http/transfer_limits.h"
+#include "http/exchange_options.h"
 #include "platform/text.h"
 
 namespace qelvora {
 
 struct HttpOptions {
-    // 0 GET, 1 POST, 2 HEAD, 3 PUT, 4 OPTIONS, 5 DELETE, 6 TRACE, 7 CONNECT; anything else
-    // is sent as GET.
-    int Method = 0;
-    // The request body; its bytes are sent with every method, GET included.
-    Text PostData{};
-    // In-out. nullptr: not given, and the transport keeps no cookies of its own. Given (even
-    // empty): cookies are merged into it when MergeCookies is true; non-empty: sent in a
-    // Cookie line.
-    Text* RequestCookies = nullptr;
-    // Out: the cookies the response set, name=value joined by "; ", possibly merged.
-    Text* ResponseCookies = nullptr;
+    // The options the raw request takes too (exchange_options.h), as HttpRequest uses them:
+    // - the body's bytes are sent with every method, GET included;
+    // - given cookies switch the transport's own cookie store on for this call, so cookies
+    //   set along a redirect chain go with the next hop; without them it keeps none;
+    // - a stop ends the call like a receive that failed (712, or 713 once the body had
+    //   started);
+    // - when the deadline passes, the call fails as a time-out at the same step would: 711
+    //   while connecting, 712 before the response head is complete, 713 (returning what
+    //   arrived) during the body.
+    ExchangeOptions Exchange{};
     // The caller's own request header lines, separated by "\r\n".
     Text ExtraHeaders{};
-    // Out: the raw header block of the final response, every "Set-Cookie" spelled so.
-    Text* ResponseHeaders = nullptr;
-    // True: a redirect response is returned as it is, not followed.
-    bool NoRedirect = false;
     // Basic credentials for the server; set only when both are non-empty.
     Text UserName{};
     Text Password{};
-    // host:port of an HTTP proxy; empty: a direct connection.
-    Text Proxy{};
     // Basic credentials for the proxy; set only when both are non-empty.
     Text ProxyUserName{};
     Text ProxyPassword{};
-    // For each of name resolution, connection, sending and receiving (a receive that sees no
-    // byte for this long ends the call). 0 or below: 30 seconds. The whole transfer ends at
-    // TransferDeadline in any case.
-    int TimeoutSeconds = 0;
     // Out: the value of the last "Location: " line of the response (letter case ignored);
     // untouched when there is none.
     Text* RedirectLocation = nullptr;
@@ -63,15 +50,6 @@ struct HttpOptions {
     // Out: true when the call failed because the body was larger than kLargestResponseBody,
     // so that a caller can say the page is too large rather than that it could not be read.
     bool* BodyTooLarge = nullptr;
-    bool MergeCookies = true;
-    // A stop request ends a transfer in flight at once; the call then fails like a receive
-    // that failed (712, or 713 once the body had started).
-    std::stop_token Stop{};
-    // How long the whole transfer may take, however steadily bytes arrive (0 or below:
-    // kTransferDeadline, which the program always uses). When it passes, the call fails as
-    // a time-out at the same step would: 711 while connecting, 712 before the response
-    // head is complete, 713 (returning what arrived) during the body.
-    std::chrono::milliseconds TransferDeadline = kTransferDeadline;
 };
 
 // Url: "http://" or "https://" address in local text, unescaped; characters that cannot

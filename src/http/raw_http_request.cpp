@@ -1,79 +1,39 @@
 #include "http/raw_http_request.h"
 
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "http/address_encoding.h"
 #include "http/cookie_text.h"
 #include "http/curl_exchange.h"
 #include "http/request_address.h"
 #include "http/request_headers.h"
 #include "http/response_headers.h"
 #include "http/url_parts.h"
-#include "platform/codepage.h"
 
 namespace qelvora {
 namespace {
 
-constexpr int kPost = 1;
 constexpr const char* kDefaultUserAgent = "Mozilla/4.0 (compatible; MSIE 9.0; Windows NT 6.1)";
 
-struct UrlHandleDeleter {
-    void operator()(CURLU* handle) const { curl_url_cleanup(handle); }
-};
-using UrlHandle = std::unique_ptr<CURLU, UrlHandleDeleter>;
-
-// The address rebuilt from the host, port and path the text helpers find in it; nullopt
-// when those cannot make an address (a host with characters no host name has, a port out
-// of range).
-std::optional<std::string> RawAddress(const Text& Url, bool https) {
-    std::string host = codepage::LocalToUtf8(UrlHost(Url));
-    std::string port = std::to_string(UrlPort(Url));
-    UrlHandle check(curl_url());
-    // Each part is checked on its own, so a "?" or "@" in the host cannot move the rest.
-    if (!check || curl_url_set(check.get(), CURLUPART_HOST, host.c_str(), 0) != CURLUE_OK ||
-        curl_url_set(check.get(), CURLUPART_PORT, port.c_str(), 0) != CURLUE_OK) {
-        return std::nullopt;
-    }
-    std::string address = std::string(https ? "https://" : "http://") + host + ":" + port +
-                          EncodeRequestTarget(codepage::LocalToUtf8(UrlPath(Url)));
-    if (curl_url_set(check.get(), CURLUPART_URL, address.c_str(), 0) != CURLUE_OK) {
-        return std::nullopt;
-    }
-    return address;
-}
-
 // Control bytes of the address would break the header line it is put in.
-Text WithoutControlBytes(const Text& value) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    Text escaped;
-    for (char c : value) {
-        auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F) {
-            escaped += '%';
-            escaped += kHex[byte >> 4];
-            escaped += kHex[byte & 0x0F];
-        } else {
-            escaped += c;
-        }
-    }
-    return escaped;
-}
+bool IsControlByte(unsigned char byte) { return byte < 0x20 || byte == 0x7F; }
 
-void CompleteHeaders(Text& headers, const Text& Url, int method, const Text* requestCookies) {
+void CompleteHeaders(Text& headers, const Text& Url, HttpMethod method,
+                     const Text* requestCookies) {
     if (headers.empty()) {
         headers = "Accept: */*";
     } else if (text::Find(headers, "Accept:") == text::kNotFound) {
         headers += "\r\nAccept: */*";
     }
     if (text::Find(headers, "Referer:") == text::kNotFound) {
-        headers += "\r\nReferer: " + WithoutControlBytes(Url);
+        headers += "\r\nReferer: " + PercentEncode(Url, IsControlByte);
     }
     if (text::Find(headers, "Accept-Language:") == text::kNotFound) {
         headers += "\r\nAccept-Language: zh-cn";
     }
-    if (method == kPost && text::Find(headers, "Content-Type:") == text::kNotFound) {
+    if (method == HttpMethod::Post && text::Find(headers, "Content-Type:") == text::kNotFound) {
         headers += "\r\nContent-Type: application/x-www-form-urlencoded";
     }
     if (requestCookies != nullptr && !requestCookies->empty()) {
@@ -83,71 +43,70 @@ void CompleteHeaders(Text& headers, const Text& Url, int method, const Text* req
     }
 }
 
-bool Prepare(CurlExchange& exchange, const std::string& address, const std::string& userAgent,
-             const std::vector<std::string>& lines, int method, const Bytes& body,
-             const RawHttpOptions& options, int timeoutMs) {
-    CURL* easy = exchange.Easy();
-    if (!options.Proxy.empty()) {
-        // An HTTP proxy for both schemes, as HttpRequest uses it.
-        std::string proxy = codepage::LocalToUtf8(options.Proxy);
-        if (proxy.find("://") == std::string::npos) proxy = "http://" + proxy;
-        if (curl_easy_setopt(easy, CURLOPT_PROXY, proxy.c_str()) != CURLE_OK ||
-            curl_easy_setopt(easy, CURLOPT_NOPROXY, "") != CURLE_OK) {
-            return false;
-        }
+// The agent only travels when no User-Agent line does; a line break would end the header.
+std::string AgentToSend(const Text& headers) {
+    const std::string agent = RawUserAgent(headers);
+    return agent.substr(0, agent.find_first_of("\r\n"));
+}
+
+// The body the request sends: PostBytes, filled from PostData when it is empty. A GET sends
+// none, and leaves PostBytes as it was.
+Bytes BodyToSend(const RawHttpOptions& options) {
+    const ExchangeOptions& shared = options.Exchange;
+    if (options.PostBytes == nullptr) {
+        return shared.Method == HttpMethod::Get ? Bytes() : shared.PostData;
     }
-    return curl_easy_setopt(easy, CURLOPT_URL, address.c_str()) == CURLE_OK &&
-           curl_easy_setopt(easy, CURLOPT_USERAGENT, userAgent.c_str()) == CURLE_OK &&
-           curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeoutMs)) ==
-               CURLE_OK &&
+    Bytes& postBytes = *options.PostBytes;
+    if (shared.Method != HttpMethod::Get && postBytes.empty()) postBytes = shared.PostData;
+    return postBytes;
+}
+
+bool Prepare(CurlExchange& exchange, const std::string& address, const std::string& userAgent,
+             const std::vector<std::string>& lines, const Bytes& body,
+             const ExchangeOptions& options) {
+    return exchange.SetProxy(options.Proxy) && exchange.SetAddress(address) &&
+           curl_easy_setopt(exchange.Easy(), CURLOPT_USERAGENT, userAgent.c_str()) == CURLE_OK &&
+           exchange.SetConnectTimeout(TimeoutMilliseconds(options.TimeoutSeconds)) &&
            // Given cookies switch the transport's own cookies off; otherwise it keeps the
            // cookies of this one exchange (along a redirect chain).
-           (options.RequestCookies != nullptr ||
-            curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "") == CURLE_OK) &&
+           (options.RequestCookies != nullptr || exchange.KeepCookies()) &&
            exchange.SetFollowRedirects(!options.NoRedirect) &&
-           exchange.SetMethod(MethodWord(method), body, method != 0) &&
+           exchange.SetMethod(MethodWord(options.Method), body,
+                              options.Method != HttpMethod::Get) &&
            exchange.SetHeaderLines(lines);
+}
+
+// Writes the head and cookies of the final response, when the caller asked for them.
+void ReportResponse(const CurlExchange& exchange, const ExchangeOptions& options) {
+    const Text headers =
+        exchange.HeaderBlockComplete() ? NormaliseSetCookieNames(exchange.HeaderBlock()) : Text();
+    if (options.ResponseHeaders != nullptr) *options.ResponseHeaders = headers;
+    const Text cookies = ResponseCookiesOf(text::Split(headers, "\r\n"), options);
+    if (options.ResponseCookies != nullptr) *options.ResponseCookies = cookies;
 }
 
 // The raw request; with headOnly the transfer ends once the final response head is in.
 Bytes RawExchange(const Text& Url, const RawHttpOptions& options, bool headOnly) {
     Text ownHeaders;
     Text& headers = options.ExtraHeaders != nullptr ? *options.ExtraHeaders : ownHeaders;
-    Bytes ownPostBytes;
-    Bytes& postBytes = options.PostBytes != nullptr ? *options.PostBytes : ownPostBytes;
-    const int method = options.Method < 0 || options.Method > 7 ? 0 : options.Method;
-    const bool https = text::ToLower(text::Left(Url, 8)) == "https://";
-    // The agent only travels when no User-Agent line does; a line break would end the header.
-    std::string userAgent = RawUserAgent(headers);
-    userAgent = userAgent.substr(0, userAgent.find_first_of("\r\n"));
-
+    const std::string userAgent = AgentToSend(headers);  // before the default lines join
     if (!CurlAvailable()) return {};
     CurlExchange exchange;
     if (!exchange.Valid()) return {};
-    if (UrlHost(Url).empty()) return {};  // no server to connect to
-    std::optional<std::string> address = RawAddress(Url, https);
+    const UrlParts parts = SplitUrl(Url);
+    if (parts.host.empty()) return {};  // no server to connect to
+    const std::optional<std::string> address = RawRequestAddress(parts);
 
-    CompleteHeaders(headers, Url, method, options.RequestCookies);
-    if (method != 0 && postBytes.empty()) postBytes = options.PostData;
-
+    const ExchangeOptions& shared = options.Exchange;
+    CompleteHeaders(headers, Url, shared.Method, shared.RequestCookies);
+    const Bytes body = BodyToSend(options);
     // Like a send that fails, an address or header text that cannot go out gives no data.
-    std::optional<std::vector<std::string>> lines = HeaderLinesOf(headers);
-    const int timeout = TimeoutMilliseconds(options.TimeoutSeconds);
+    const std::optional<std::vector<std::string>> lines = HeaderLinesOf(headers);
     if (headOnly) exchange.EndAtFinalHead();
-    if (address && lines &&
-        Prepare(exchange, *address, userAgent, *lines, method, postBytes, options, timeout)) {
-        exchange.Perform(std::chrono::milliseconds(timeout),
-                         EffectiveDeadline(options.TransferDeadline), options.Stop);
+    if (address && lines && Prepare(exchange, *address, userAgent, *lines, body, shared)) {
+        exchange.Perform(shared);
     }
-
-    Text responseHeaders =
-        exchange.HeaderBlockComplete() ? NormaliseSetCookieNames(exchange.HeaderBlock()) : Text();
-    if (options.ResponseHeaders != nullptr) *options.ResponseHeaders = responseHeaders;
-    Text cookies = CollectResponseCookies(text::Split(responseHeaders, "\r\n"));
-    if (options.MergeCookies && options.RequestCookies != nullptr) {
-        cookies = MergeCookieText(*options.RequestCookies, cookies);
-    }
-    if (options.ResponseCookies != nullptr) *options.ResponseCookies = cookies;
+    ReportResponse(exchange, shared);
     return std::move(exchange.Body());
 }
 
@@ -169,9 +128,9 @@ Bytes RawHttpRequest(const Text& Url, const RawHttpOptions& options) {
 Text ProbeRedirectLocation(const Text& address, std::stop_token stop) {
     Text headers;
     RawHttpOptions options;
-    options.ResponseHeaders = &headers;
-    options.NoRedirect = true;
-    options.Stop = std::move(stop);
+    options.Exchange.ResponseHeaders = &headers;
+    options.Exchange.NoRedirect = true;
+    options.Exchange.Stop = std::move(stop);
     RawExchange(address, options, true);
     // Any letter case, as HTTP has it: a server writing "location:" still names the target.
     return HeaderFieldValue(text::Split(headers, "\r\n"), "Location").value_or(Text{});

@@ -4,40 +4,23 @@
 // default lines and sends its own user agent. ProbeRedirectLocation uses it to read where
 // an address redirects to without going there.
 
-#include <chrono>
-#include <stop_token>
-
-#include "http/transfer_limits.h"
+#include "http/exchange_options.h"
 #include "platform/text.h"
 
 namespace qelvora {
 
 struct RawHttpOptions {
-    // As HttpRequest's method numbers; anything outside 0..7 counts as 0 (GET).
-    int Method = 0;
-    // The body when PostBytes is empty.
-    Text PostData{};
-    // In-out. nullptr: not given. Non-empty: sent in a Cookie line. Merged as HttpRequest does.
-    Text* RequestCookies = nullptr;
-    Text* ResponseCookies = nullptr;
+    // The options HttpRequest takes too (exchange_options.h), as the raw request uses them:
+    // - PostData is the body when PostBytes is empty, and a GET sends no body;
+    // - given cookies switch the transport's own cookies off; without them it keeps the
+    //   cookies of this one exchange, along a redirect chain;
+    // - ResponseHeaders is kept whole however long, and empty when no response head arrived;
+    // - when the deadline passes, the transfer ends like a failed read.
+    ExchangeOptions Exchange{};
     // In-out: the caller's header lines; the default lines are appended to this very text.
     Text* ExtraHeaders = nullptr;
-    // Out: the raw header block, every "Set-Cookie" spelled so, kept whole however long;
-    // empty when no response head arrived.
-    Text* ResponseHeaders = nullptr;
-    bool NoRedirect = false;
     // In-out: the body bytes; when empty and the method is not GET, filled from PostData.
-    // A GET (a method number outside 0..7 included) sends no body.
     Bytes* PostBytes = nullptr;
-    Text Proxy{};
-    bool MergeCookies = true;
-    // How long connecting, or a connection that moves no byte, may take (0 or below: 30
-    // seconds), and a stop that ends the transfer at once.
-    int TimeoutSeconds = 0;
-    std::stop_token Stop{};
-    // How long the whole transfer may take (0 or below: kTransferDeadline, which the program
-    // always uses); then it ends like a failed read.
-    std::chrono::milliseconds TransferDeadline = kTransferDeadline;
 };
 
 // The response body as received; empty when the address gives no host to connect to. A

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "http/address_encoding.h"
 #include "platform/codepage.h"
 #include "platform/text.h"
 
@@ -31,28 +32,14 @@ bool NeedsEscape(unsigned char byte) {
 
 }  // namespace
 
-std::string EncodeRequestTarget(std::string_view utf8) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string encoded;
-    encoded.reserve(utf8.size());
-    for (char c : utf8) {
-        auto byte = static_cast<unsigned char>(c);
-        if (NeedsEscape(byte)) {
-            encoded += '%';
-            encoded += kHex[byte >> 4];
-            encoded += kHex[byte & 0x0F];
-        } else {
-            encoded += c;
-        }
-    }
-    return encoded;
-}
+std::string EncodeRequestTarget(std::string_view utf8) { return PercentEncode(utf8, NeedsEscape); }
 
 namespace {
 
 struct UrlHandleDeleter {
     void operator()(CURLU* handle) const { curl_url_cleanup(handle); }
 };
+using UrlHandle = std::unique_ptr<CURLU, UrlHandleDeleter>;
 
 }  // namespace
 
@@ -75,7 +62,7 @@ std::optional<std::string> RequestAddress(const Text& Url) {
                        : std::string(1, '/');
 
     // libcurl's own parser decides whether host and port can be used.
-    std::unique_ptr<CURLU, UrlHandleDeleter> parsed(curl_url());
+    UrlHandle parsed(curl_url());
     if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, address.c_str(), 0) != CURLUE_OK) {
         return std::nullopt;
     }
@@ -84,6 +71,23 @@ std::optional<std::string> RequestAddress(const Text& Url) {
     bool hasHost = host != nullptr && host[0] != '\0';
     curl_free(host);
     if (!hasHost) return std::nullopt;
+    return address;
+}
+
+std::optional<std::string> RawRequestAddress(const UrlParts& parts) {
+    std::string host = codepage::LocalToUtf8(parts.host);
+    std::string port = std::to_string(parts.port);
+    UrlHandle check(curl_url());
+    // Each part is checked on its own, so a "?" or "@" in the host cannot move the rest.
+    if (!check || curl_url_set(check.get(), CURLUPART_HOST, host.c_str(), 0) != CURLUE_OK ||
+        curl_url_set(check.get(), CURLUPART_PORT, port.c_str(), 0) != CURLUE_OK) {
+        return std::nullopt;
+    }
+    std::string address = std::string(parts.https ? "https://" : "http://") + host + ":" + port +
+                          EncodeRequestTarget(codepage::LocalToUtf8(parts.path));
+    if (curl_url_set(check.get(), CURLUPART_URL, address.c_str(), 0) != CURLUE_OK) {
+        return std::nullopt;
+    }
     return address;
 }
 

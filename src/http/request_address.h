@@ -1,11 +1,13 @@
 #pragma once
-// The address HttpRequest hands to the transport, made from the caller's unescaped local
-// text the way WinHTTP makes its request target.
+// The addresses the two request routines hand to the transport: HttpRequest's made from the
+// caller's unescaped local text the way WinHTTP makes its request target, the raw request's
+// rebuilt from the parts the text helpers find in it.
 
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "http/url_parts.h"
 #include "platform/text.h"
 
 namespace qelvora {
@@ -17,6 +19,11 @@ namespace qelvora {
 // " # < > \ ^ ` { | }) is percent-encoded; existing %XX sequences stay. An address with no
 // path asks for "/" and drops what follows the host (a query or fragment).
 std::optional<std::string> RequestAddress(const Text& Url);
+
+// The raw request's address, rebuilt from the host, port and path of the parts; nullopt
+// when those cannot make an address (a host with characters no host name has, a port out of
+// range).
+std::optional<std::string> RawRequestAddress(const UrlParts& parts);
 
 // A path with its query (UTF-8) with the bytes named above percent-encoded.
 std::string EncodeRequestTarget(std::string_view utf8Target);

@@ -5,7 +5,6 @@
 namespace qelvora {
 namespace {
 
-constexpr int kPost = 1;
 constexpr std::string_view kLineBreaksAndNul("\r\n\0", 3);
 
 struct DefaultHeader {
@@ -29,13 +28,6 @@ void AppendUnlessPresent(Text& block, const char* search, bool ignoreCase, std::
 
 }  // namespace
 
-Text MethodWord(int Method) {
-    static constexpr std::array<const char*, 8> kWords = {"GET",     "POST",   "HEAD",  "PUT",
-                                                          "OPTIONS", "DELETE", "TRACE", "CONNECT"};
-    if (Method < 0 || Method >= static_cast<int>(kWords.size())) return kWords[0];
-    return kWords[static_cast<std::size_t>(Method)];
-}
-
 int TimeoutMilliseconds(int TimeoutSeconds) {
     constexpr int kDefault = 30000;
     constexpr int kLargest = 2147483;  // seconds that still fit in milliseconds as an int
@@ -44,13 +36,14 @@ int TimeoutMilliseconds(int TimeoutSeconds) {
     return TimeoutSeconds * 1000;
 }
 
-Text ComposeRequestHeaders(const Text& ExtraHeaders, int Method, const Text* RequestCookies) {
+Text ComposeRequestHeaders(const Text& ExtraHeaders, HttpMethod Method,
+                           const Text* RequestCookies) {
     Text block = ExtraHeaders.empty() ? Text() : ExtraHeaders + "\r\n";
     for (const DefaultHeader& header : kLeadingDefaults) {
         AppendUnlessPresent(block, header.search, header.ignoreCase, header.line);
     }
     // The only search that keeps letter case, and the only one without a blank.
-    if (Method == kPost) {
+    if (Method == HttpMethod::Post) {
         AppendUnlessPresent(block, "Content-Type:", false,
                             "Content-Type: application/x-www-form-urlencoded\r\n");
     }

@@ -7,15 +7,25 @@
 
 namespace qelvora {
 
-// The host in lower case, with ":" and the port when keepPort is true and the address has
-// one. A query straight after the host (no "/" between) counts as part of the host.
+struct UrlParts {
+    // The address begins with "https://" (letter case ignored).
+    bool https = false;
+    // The host in lower case, with ":" and the port when the address names one. A query
+    // straight after the host (no "/" between) counts as part of the host.
+    Text hostWithPort{};
+    // hostWithPort up to its first ":".
+    Text host{};
+    // The port the address names; 443 when it names none and begins with "https" (letter
+    // case ignored), else 80; 0 when the text after the colon is not a number.
+    int port = 0;
+    // The path with its query, beginning with "/"; "/" when the address has none.
+    Text path{};
+};
+
+// The address taken apart once, for a caller to pass the parts on rather than the address.
+UrlParts SplitUrl(const Text& address);
+
+// The host alone, with ":" and the port when keepPort is true and the address has one.
 Text UrlHost(const Text& address, bool keepPort = false);
-
-// The port the address names; 443 for https and 80 otherwise when it names none; 0 when the
-// text after the colon is not a number.
-int UrlPort(const Text& address);
-
-// The path with its query, beginning with "/"; "/" when the address has none.
-Text UrlPath(const Text& address);
 
 }  // namespace qelvora

@@ -66,7 +66,7 @@ ArticleRead ReadArticle(const Text& link, std::stop_token stop) {
     HttpOptions options;
     options.StatusText = &status;
     options.BodyTooLarge = &tooLarge;
-    options.Stop = stop;
+    options.Exchange.Stop = stop;
     const Text article = HttpRequest(address, options);
     if (stop.stop_requested()) return read;
     // What could not be fetched is said once, as what happened: no pattern is to blame.

@@ -62,11 +62,11 @@ SearchAnswer FetchSearchAnswer(const std::string& address, std::stop_token stop,
         Text location;
         HttpOptions options;
         // Merged with what this host set before, and sent when there is any.
-        options.RequestCookies = &cookies[UrlHost(current, /*keepPort=*/true)];
-        options.NoRedirect = true;
+        options.Exchange.RequestCookies = &cookies[UrlHost(current, /*keepPort=*/true)];
+        options.Exchange.NoRedirect = true;
         options.RedirectLocation = &location;
         options.StatusText = &status;
-        options.Stop = stop;
+        options.Exchange.Stop = stop;
         Text page = HttpRequest(current, options);
         if (!IsRedirect(status) || location.empty() || stop.stop_requested()) {
             return {std::move(page), false, std::move(status)};

@@ -47,7 +47,9 @@ TEST(HttpRequestFailureTest, AddressesThatCannotBeSplitFailWith701) {
                                " http://127.0.0.1/"};
     for (const char* address : addresses) {
         Text status, headers = "untouched";
-        EXPECT_EQ(HttpRequest(address, {.ResponseHeaders = &headers, .StatusText = &status}), "")
+        EXPECT_EQ(HttpRequest(address,
+                              {.Exchange = {.ResponseHeaders = &headers}, .StatusText = &status}),
+                  "")
             << address;
         EXPECT_EQ(status, Utf8("701 解析URL地址失败!")) << address;
         EXPECT_EQ(headers, "untouched") << address;
@@ -57,7 +59,7 @@ TEST(HttpRequestFailureTest, AddressesThatCannotBeSplitFailWith701) {
 TEST(HttpRequestFailureTest, RefusedConnectionFailsWith711) {
     Text status;
     Text url = "http://127.0.0.1:" + std::to_string(LoopbackServer::UnusedPort()) + "/";
-    EXPECT_EQ(HttpRequest(url, {.TimeoutSeconds = 2, .StatusText = &status}), "");
+    EXPECT_EQ(HttpRequest(url, {.Exchange = {.TimeoutSeconds = 2}, .StatusText = &status}), "");
     EXPECT_EQ(status, Utf8("711 发送请求失败!"));
 }
 
@@ -92,7 +94,8 @@ TEST(HttpRequestFailureTest, ServerThatNeverAnswersEndsAfterTheTimeout) {
     Text status, headers = "untouched";
     auto started = steady_clock::now();
     Text page = HttpRequest(
-        server.Url("/"), {.ResponseHeaders = &headers, .TimeoutSeconds = 1, .StatusText = &status});
+        server.Url("/"),
+        {.Exchange = {.ResponseHeaders = &headers, .TimeoutSeconds = 1}, .StatusText = &status});
     auto elapsed = steady_clock::now() - started;
     EXPECT_EQ(page, "");
     EXPECT_EQ(status, Utf8("712 服务器未响应!"));
@@ -106,7 +109,7 @@ TEST(HttpRequestFailureTest, ConnectionThatNeverCompletesEndsAfterTheTimeoutWith
     Text status;
     auto started = steady_clock::now();
     Text url = "http://127.0.0.1:" + std::to_string(listener.Port()) + "/";
-    EXPECT_EQ(HttpRequest(url, {.TimeoutSeconds = 1, .StatusText = &status}), "");
+    EXPECT_EQ(HttpRequest(url, {.Exchange = {.TimeoutSeconds = 1}, .StatusText = &status}), "");
     auto elapsed = steady_clock::now() - started;
     EXPECT_EQ(status, Utf8("711 发送请求失败!"));
     EXPECT_GE(elapsed, milliseconds(950));
@@ -118,7 +121,7 @@ TEST(HttpRequestFailureTest, SecureAddressOnAPlainServerFailsWith711AfterTheTime
     Text status;
     auto started = steady_clock::now();
     Text url = "https://127.0.0.1:" + std::to_string(server.Port()) + "/";
-    EXPECT_EQ(HttpRequest(url, {.TimeoutSeconds = 1, .StatusText = &status}), "");
+    EXPECT_EQ(HttpRequest(url, {.Exchange = {.TimeoutSeconds = 1}, .StatusText = &status}), "");
     EXPECT_EQ(status, Utf8("711 发送请求失败!"));
     EXPECT_LT(steady_clock::now() - started, seconds(2));
 }
@@ -138,7 +141,9 @@ TEST(HttpRequestFailureTest, HeadTooLargeToKeepFailsWith712) {
         reply.Send(LoopbackServer::Response(200, "OK", lines, "body"));
     });
     Text status;
-    EXPECT_EQ(HttpRequest(server.Url("/"), {.TimeoutSeconds = 2, .StatusText = &status}), "");
+    EXPECT_EQ(
+        HttpRequest(server.Url("/"), {.Exchange = {.TimeoutSeconds = 2}, .StatusText = &status}),
+        "");
     EXPECT_EQ(status, Utf8("712 服务器未响应!"));
 }
 
@@ -148,7 +153,9 @@ TEST(HttpRequestFailureTest, GarbageInsteadOfAStatusLineFailsWith712) {
         reply.Close();
     });
     Text status;
-    EXPECT_EQ(HttpRequest(server.Url("/"), {.TimeoutSeconds = 2, .StatusText = &status}), "");
+    EXPECT_EQ(
+        HttpRequest(server.Url("/"), {.Exchange = {.TimeoutSeconds = 2}, .StatusText = &status}),
+        "");
     EXPECT_EQ(status, Utf8("712 服务器未响应!"));
 }
 
@@ -182,9 +189,9 @@ TEST(HttpRequestFailureTest, BodyCutShortReturnsWhatArrivedAndReports713) {
         });
         Text status, headers, cookies;
         Bytes bytes;
-        Text page = HttpRequest(server.Url("/"), {.ResponseCookies = &cookies,
-                                                  .ResponseHeaders = &headers,
-                                                  .TimeoutSeconds = 1,
+        Text page = HttpRequest(server.Url("/"), {.Exchange = {.ResponseCookies = &cookies,
+                                                               .ResponseHeaders = &headers,
+                                                               .TimeoutSeconds = 1},
                                                   .StatusText = &status,
                                                   .ResponseBytes = &bytes});
         EXPECT_EQ(page, part);
@@ -202,7 +209,9 @@ TEST(HttpRequestFailureTest, SlowButSteadyBodyIsNotCutByTheTimeout) {
         reply.SendSlowly(body, 1, milliseconds(200));  // 2.6 s in all, never quiet for 1 s
     });
     Text status;
-    EXPECT_EQ(HttpRequest(server.Url("/"), {.TimeoutSeconds = 1, .StatusText = &status}), body);
+    EXPECT_EQ(
+        HttpRequest(server.Url("/"), {.Exchange = {.TimeoutSeconds = 1}, .StatusText = &status}),
+        body);
     EXPECT_EQ(status, "200 OK");
 }
 
@@ -212,7 +221,8 @@ TEST(HttpRequestFailureTest, StopWhileTheServerHangsEndsTheCallPromptly) {
     std::jthread stopper = StopAfterFirstRequest(server, stop, milliseconds(200));
     Text status;
     auto started = steady_clock::now();
-    Text page = HttpRequest(server.Url("/"), {.StatusText = &status, .Stop = stop.get_token()});
+    Text page = HttpRequest(server.Url("/"),
+                            {.Exchange = {.Stop = stop.get_token()}, .StatusText = &status});
     EXPECT_LT(steady_clock::now() - started, seconds(2));
     EXPECT_EQ(page, "");
     EXPECT_EQ(status, Utf8("712 服务器未响应!"));
@@ -227,7 +237,7 @@ TEST(HttpRequestFailureTest, StopEndsTheCallWithinAQuarterSecondOfBeingAsked) {
     std::stop_callback noteStop(stop.get_token(), [&] { stopAsked = steady_clock::now(); });
     std::jthread stopper = StopAfterFirstRequest(server, stop, milliseconds(350));
     Text status;
-    HttpRequest(server.Url("/"), {.StatusText = &status, .Stop = stop.get_token()});
+    HttpRequest(server.Url("/"), {.Exchange = {.Stop = stop.get_token()}, .StatusText = &status});
     const steady_clock::time_point ended = steady_clock::now();
     stopper.join();  // request_stop has returned, so stopAsked is written
     ASSERT_TRUE(stop.stop_requested());
@@ -245,7 +255,8 @@ TEST(HttpRequestFailureTest, StopDuringTheBodyReturnsWhatArrivedWith713) {
     std::jthread stopper = StopAfterFirstRequest(server, stop, milliseconds(300));
     Text status;
     auto started = steady_clock::now();
-    Text page = HttpRequest(server.Url("/"), {.StatusText = &status, .Stop = stop.get_token()});
+    Text page = HttpRequest(server.Url("/"),
+                            {.Exchange = {.Stop = stop.get_token()}, .StatusText = &status});
     EXPECT_LT(steady_clock::now() - started, seconds(2));
     EXPECT_EQ(page, "first");
     EXPECT_EQ(status, Utf8("713 读取数据失败!"));
@@ -258,7 +269,9 @@ TEST(HttpRequestFailureTest, StopRequestedBeforehandSendsNothing) {
     std::stop_source stop;
     stop.request_stop();
     Text status;
-    EXPECT_EQ(HttpRequest(server.Url("/"), {.StatusText = &status, .Stop = stop.get_token()}), "");
+    EXPECT_EQ(HttpRequest(server.Url("/"),
+                          {.Exchange = {.Stop = stop.get_token()}, .StatusText = &status}),
+              "");
     EXPECT_EQ(status, Utf8("712 服务器未响应!"));
     EXPECT_TRUE(server.Requests().empty());
 }

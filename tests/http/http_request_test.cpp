@@ -44,27 +44,27 @@ TEST(HttpRequestTest, AddressAloneSendsExactlyTheDefaultBlock) {
 
 TEST(HttpRequestTest, BodyGoesWithAGetAndCallerLinesComeFirst) {
     LoopbackServer server(Answer(LoopbackServer::Response(200, "OK", {}, "")));
-    HttpRequest(server.Url("/"), {.Method = 0, .PostData = "a=1", .ExtraHeaders = "X-One: 1"});
+    HttpRequest(server.Url("/"), {.Exchange = {.Method = HttpMethod::Get, .PostData = "a=1"},
+                                  .ExtraHeaders = "X-One: 1"});
     ASSERT_EQ(server.Requests().size(), 1u);
     EXPECT_EQ(server.RequestAt(0).raw, "GET / HTTP/1.1\r\n" + HostLine(server) + "X-One: 1\r\n" +
-                                            kDefaultBlock + "Content-Length: 3\r\n\r\na=1");
+                                           kDefaultBlock + "Content-Length: 3\r\n\r\na=1");
 }
 
 TEST(HttpRequestTest, PostKeepsCallerContentTypeAndAddsItsOwnToo) {
     LoopbackServer server(Answer(LoopbackServer::Response(200, "OK", {}, "")));
-    HttpRequest(server.Url("/form"), {.Method = 1,
-                                      .PostData = "k=v",
+    HttpRequest(server.Url("/form"), {.Exchange = {.Method = HttpMethod::Post, .PostData = "k=v"},
                                       .ExtraHeaders = "content-type: text/plain\r\nuser-agent: X"});
     ASSERT_EQ(server.Requests().size(), 1u);
     EXPECT_EQ(server.RequestAt(0).raw, "POST /form HTTP/1.1\r\n" + HostLine(server) +
-                                            "content-type: text/plain\r\n"
-                                            "user-agent: X\r\n"
-                                            "Accept: text/html, application/xhtml+xml, */*\r\n"
-                                            "Accept-Encoding: gbk, GB2312\r\n"
-                                            "Accept-Language: zh-cn\r\n"
-                                            "Content-Type: application/x-www-form-urlencoded\r\n"
-                                            "Cache-Control: no-cache\r\n"
-                                            "Content-Length: 3\r\n\r\nk=v");
+                                           "content-type: text/plain\r\n"
+                                           "user-agent: X\r\n"
+                                           "Accept: text/html, application/xhtml+xml, */*\r\n"
+                                           "Accept-Encoding: gbk, GB2312\r\n"
+                                           "Accept-Language: zh-cn\r\n"
+                                           "Content-Type: application/x-www-form-urlencoded\r\n"
+                                           "Cache-Control: no-cache\r\n"
+                                           "Content-Length: 3\r\n\r\nk=v");
 }
 
 // libcurl drops a line written "Name:" and sends nothing; the caller's lines go out as
@@ -77,7 +77,8 @@ TEST(HttpRequestTest, LinesWithAnEmptyValueAreSentAsWritten) {
                                             "X-Empty:\r\nAccept:\r\nX-Blank:\r\n" + kDefaultBlock +
                                             "\r\n");
 
-    HttpRequest(server.Url("/"), {.Method = 1, .PostData = "k=v", .ExtraHeaders = "Content-Type:"});
+    HttpRequest(server.Url("/"), {.Exchange = {.Method = HttpMethod::Post, .PostData = "k=v"},
+                                  .ExtraHeaders = "Content-Type:"});
     EXPECT_EQ(server.LastRequest().raw, "POST / HTTP/1.1\r\n" + HostLine(server) +
                                             "Content-Type:\r\n" + kDefaultBlock +
                                             "Content-Length: 3\r\n\r\nk=v");
@@ -87,8 +88,10 @@ TEST(HttpRequestTest, LargePostIsSentWithoutWaitingForContinue) {
     LoopbackServer server(Answer(LoopbackServer::Response(200, "OK", {}, "done")));
     std::string body(3 * 1024 * 1024, 'x');
     Text status;
-    EXPECT_EQ(HttpRequest(server.Url("/"), {.Method = 1, .PostData = body, .StatusText = &status}),
-              "done");
+    EXPECT_EQ(
+        HttpRequest(server.Url("/"), {.Exchange = {.Method = HttpMethod::Post, .PostData = body},
+                                      .StatusText = &status}),
+        "done");
     EXPECT_EQ(status, "200 OK");
     ASSERT_EQ(server.Requests().size(), 1u);
     EXPECT_EQ(server.RequestAt(0).body, body);
@@ -105,7 +108,8 @@ TEST(HttpRequestTest, MethodNumbersGiveTheirWords) {
                           {8, "GET"},     {9, "GET"},    {-1, "GET"}};
     LoopbackServer server(Answer(LoopbackServer::Response(200, "OK", {}, "")));
     for (const Case& c : cases) {
-        HttpRequest(server.Url("/m"), {.Method = c.method, .TimeoutSeconds = 5});
+        HttpRequest(server.Url("/m"),
+                    {.Exchange = {.Method = HttpMethodOfNumber(c.method), .TimeoutSeconds = 5}});
         std::vector<ReceivedRequest> requests = server.Requests();
         ASSERT_FALSE(requests.empty());
         EXPECT_EQ(requests.back().requestLine, std::string(c.word) + " /m HTTP/1.1")
@@ -115,11 +119,12 @@ TEST(HttpRequestTest, MethodNumbersGiveTheirWords) {
 
 TEST(HttpRequestTest, BodyGoesWithEveryMethodWithoutALibraryContentType) {
     LoopbackServer server(Answer(LoopbackServer::Response(200, "OK", {}, "")));
-    for (int method : {2, 3, 5}) {
-        HttpRequest(server.Url("/"), {.Method = method, .PostData = "data", .TimeoutSeconds = 5});
+    for (HttpMethod method : {HttpMethod::Head, HttpMethod::Put, HttpMethod::Delete}) {
+        HttpRequest(server.Url("/"),
+                    {.Exchange = {.Method = method, .PostData = "data", .TimeoutSeconds = 5}});
         ReceivedRequest request = server.LastRequest();
-        EXPECT_EQ(request.body, "data") << "method " << method;
-        EXPECT_FALSE(request.Header("Content-Type").has_value()) << "method " << method;
+        EXPECT_EQ(request.body, "data") << MethodWord(method);
+        EXPECT_FALSE(request.Header("Content-Type").has_value()) << MethodWord(method);
     }
 }
 
@@ -127,7 +132,9 @@ TEST(HttpRequestTest, HeadReturnsAtOnceThoughTheHeadAnnouncesABody) {
     LoopbackServer server(Answer("HTTP/1.1 200 OK\r\nContent-Length: 5000\r\n\r\n"));
     Text status;
     auto started = std::chrono::steady_clock::now();
-    EXPECT_EQ(HttpRequest(server.Url("/"), {.Method = 2, .StatusText = &status}), "");
+    EXPECT_EQ(HttpRequest(server.Url("/"),
+                          {.Exchange = {.Method = HttpMethod::Head}, .StatusText = &status}),
+              "");
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
     EXPECT_EQ(status, "200 OK");
 }
@@ -142,11 +149,11 @@ TEST(HttpRequestTest, OutputsDescribeTheResponse) {
     LoopbackServer server(Answer(head + "body"));
     Text headers, status, cookies, location = "untouched";
     Bytes bytes;
-    Text page = HttpRequest(server.Url("/"), {.ResponseCookies = &cookies,
-                                              .ResponseHeaders = &headers,
-                                              .RedirectLocation = &location,
-                                              .StatusText = &status,
-                                              .ResponseBytes = &bytes});
+    Text page = HttpRequest(server.Url("/"),
+                            {.Exchange = {.ResponseCookies = &cookies, .ResponseHeaders = &headers},
+                             .RedirectLocation = &location,
+                             .StatusText = &status,
+                             .ResponseBytes = &bytes});
     EXPECT_EQ(page, "body");
     EXPECT_EQ(status, "200 OK");
     EXPECT_EQ(headers,
@@ -173,9 +180,9 @@ TEST(HttpRequestTest, NoRedirectReturnsTheRedirectItself) {
     LoopbackServer server(Answer(
         LoopbackServer::Response(302, "Found", {"LOCATION: /y", "location: /next"}, "moved")));
     Text status, location;
-    Text page =
-        HttpRequest(server.Url("/"),
-                    {.NoRedirect = true, .RedirectLocation = &location, .StatusText = &status});
+    Text page = HttpRequest(
+        server.Url("/"),
+        {.Exchange = {.NoRedirect = true}, .RedirectLocation = &location, .StatusText = &status});
     EXPECT_EQ(page, "moved");
     EXPECT_EQ(status, "302 Found");
     EXPECT_EQ(location, "/next");  // the last Location line, any letter case
@@ -193,9 +200,9 @@ TEST(HttpRequestTest, RedirectsAreFollowedAndOnlyTheFinalHeadIsKept) {
         }
     });
     Text headers, status, location = "untouched";
-    Text page = HttpRequest(
-        server.Url("/a"),
-        {.ResponseHeaders = &headers, .RedirectLocation = &location, .StatusText = &status});
+    Text page = HttpRequest(server.Url("/a"), {.Exchange = {.ResponseHeaders = &headers},
+                                               .RedirectLocation = &location,
+                                               .StatusText = &status});
     EXPECT_EQ(page, "final");
     EXPECT_EQ(status, "200 OK");
     EXPECT_EQ(headers, "HTTP/1.1 200 OK\r\nX-Hop: c\r\nContent-Length: 5\r\n\r\n");
@@ -222,7 +229,8 @@ TEST(HttpRequestTest, InterimResponseIsNotPartOfTheHead) {
     LoopbackServer server(
         Answer("HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok"));
     Text headers, status;
-    EXPECT_EQ(HttpRequest(server.Url("/"), {.ResponseHeaders = &headers, .StatusText = &status}),
+    EXPECT_EQ(HttpRequest(server.Url("/"),
+                          {.Exchange = {.ResponseHeaders = &headers}, .StatusText = &status}),
               "ok");
     EXPECT_EQ(headers, "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n");
     EXPECT_EQ(status, "200 OK");
@@ -241,8 +249,8 @@ TEST(HttpRequestTest, GivenCookiesAreSentAndMergedIntoBothTexts) {
         LoopbackServer::Response(200, "OK", {"Set-Cookie: b=3; path=/", "Set-Cookie: c=4"}, "")));
     Text requestCookies = "a=1; b=2";
     Text responseCookies;
-    HttpRequest(server.Url("/"),
-                {.RequestCookies = &requestCookies, .ResponseCookies = &responseCookies});
+    HttpRequest(server.Url("/"), {.Exchange = {.RequestCookies = &requestCookies,
+                                               .ResponseCookies = &responseCookies}});
     EXPECT_EQ(server.Requests().at(0).Header("Cookie"), "a=1; b=2");
     EXPECT_EQ(responseCookies, "b=3; c=4; a=1");
     EXPECT_EQ(requestCookies, "b=3; c=4; a=1");
@@ -253,18 +261,20 @@ TEST(HttpRequestTest, CookieTextsFollowTheGivenAndMergeSwitches) {
 
     Text empty;  // given but empty: no Cookie line, merged all the same
     Text collected;
-    HttpRequest(server.Url("/"), {.RequestCookies = &empty, .ResponseCookies = &collected});
+    HttpRequest(server.Url("/"),
+                {.Exchange = {.RequestCookies = &empty, .ResponseCookies = &collected}});
     EXPECT_FALSE(server.LastRequest().Header("Cookie").has_value());
     EXPECT_EQ(empty, "s=9");
     EXPECT_EQ(collected, "s=9");
 
     Text kept = "a=1";  // no merge asked: both texts as they were and as collected
-    HttpRequest(server.Url("/"),
-                {.RequestCookies = &kept, .ResponseCookies = &collected, .MergeCookies = false});
+    HttpRequest(server.Url("/"), {.Exchange = {.RequestCookies = &kept,
+                                               .ResponseCookies = &collected,
+                                               .MergeCookies = false}});
     EXPECT_EQ(kept, "a=1");
     EXPECT_EQ(collected, "s=9");
 
-    HttpRequest(server.Url("/"), {.ResponseCookies = &collected});  // not given
+    HttpRequest(server.Url("/"), {.Exchange = {.ResponseCookies = &collected}});  // not given
     EXPECT_FALSE(server.LastRequest().Header("Cookie").has_value());
     EXPECT_EQ(collected, "s=9");
 }
@@ -282,7 +292,7 @@ TEST(HttpRequestTest, CookiesSetAlongARedirectGoToTheNextHopOnlyWhenCookiesWereG
     EXPECT_FALSE(server.LastRequest().Header("Cookie").has_value());
 
     Text cookies;
-    HttpRequest(server.Url("/login"), {.RequestCookies = &cookies});
+    HttpRequest(server.Url("/login"), {.Exchange = {.RequestCookies = &cookies}});
     EXPECT_EQ(server.LastRequest().Header("Cookie"), "sid=7");
 }
 
@@ -297,8 +307,9 @@ TEST(HttpRequestTest, ServerCredentialsOnlyWhenBothPartsAreGiven) {
 TEST(HttpRequestTest, ProxyGetsTheWholeAddressAndItsOwnCredentials) {
     LoopbackServer proxy(Answer(LoopbackServer::Response(200, "OK", {}, "via proxy")));
     Text proxyName = "127.0.0.1:" + std::to_string(proxy.Port());
-    EXPECT_EQ(HttpRequest("http://board.example/buzz?b=1",
-                          {.Proxy = proxyName, .ProxyUserName = "pu", .ProxyPassword = "pp"}),
+    EXPECT_EQ(HttpRequest(
+                  "http://board.example/buzz?b=1",
+                  {.Exchange = {.Proxy = proxyName}, .ProxyUserName = "pu", .ProxyPassword = "pp"}),
               "via proxy");
     ASSERT_EQ(proxy.Requests().size(), 1u);
     ReceivedRequest request = proxy.RequestAt(0);
@@ -347,11 +358,11 @@ TEST(HttpRequestTest, RequestTargetIsEscapedAsARequestLineNeeds) {
 TEST(HttpRequestTest, HttpsThroughAProxyAsksForATunnelWithoutTheCallersLines) {
     LoopbackServer proxy(Answer(LoopbackServer::Response(403, "Forbidden", {}, "")));
     Text status;
-    HttpRequest("https://secure.example/path",
-                {.ExtraHeaders = "X-Secret: 1",
-                 .Proxy = "127.0.0.1:" + std::to_string(proxy.Port()),
-                 .TimeoutSeconds = 5,
-                 .StatusText = &status});
+    HttpRequest(
+        "https://secure.example/path",
+        {.Exchange = {.Proxy = "127.0.0.1:" + std::to_string(proxy.Port()), .TimeoutSeconds = 5},
+         .ExtraHeaders = "X-Secret: 1",
+         .StatusText = &status});
     ASSERT_EQ(proxy.Requests().size(), 1u);
     ReceivedRequest request = proxy.RequestAt(0);
     EXPECT_EQ(request.requestLine, "CONNECT secure.example:443 HTTP/1.1");
@@ -374,7 +385,8 @@ TEST(HttpRequestTest, CallsOnSeveralThreadsKeepToTheirOwnExchange) {
                 for (int i = 0; i < kCalls; ++i) {
                     std::string target = "/" + std::to_string(t) + "-" + std::to_string(i);
                     Text cookies;
-                    Text page = HttpRequest(server.Url(target), {.ResponseCookies = &cookies});
+                    Text page = HttpRequest(server.Url(target),
+                                            {.Exchange = {.ResponseCookies = &cookies}});
                     if (page != target || cookies != "t=" + target) ++wrong[t];
                 }
             });
@@ -405,8 +417,8 @@ TEST(HttpRequestTest, APageNamingItsCharsetOnlyInTheHeadIsConverted) {
             reply.Send(LoopbackServer::Response(
                 302, "Found", {"Location: /page", "Content-Type: text/html; charset=big5"}, ""));
         } else {
-            reply.Send(LoopbackServer::Response(
-                200, "OK", {"Content-Type: text/html; charset=UTF-8"}, page));
+            reply.Send(LoopbackServer::Response(200, "OK",
+                                                {"Content-Type: text/html; charset=UTF-8"}, page));
         }
     });
     EXPECT_EQ(HttpRequest(server.Url("/hop")), codepage::Utf8ToLocal(page));
@@ -428,7 +440,7 @@ TEST(HttpRequestTest, ChunkedBodyIsJoinedAndItsTrailersStayOutOfTheHead) {
         Answer("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
                "3\r\nabc\r\n2\r\nde\r\n0\r\nX-Trailer: t\r\n\r\n"));
     Text headers;
-    EXPECT_EQ(HttpRequest(server.Url("/"), {.ResponseHeaders = &headers}), "abcde");
+    EXPECT_EQ(HttpRequest(server.Url("/"), {.Exchange = {.ResponseHeaders = &headers}}), "abcde");
     EXPECT_EQ(headers, "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n");
 }
 

@@ -66,9 +66,9 @@ TEST(RawHttpRequestTest, PostFillsPostBytesFromPostDataAndAddsContentType) {
     LoopbackServer server(Answer(LoopbackServer::Response(200, "OK", {}, "")));
     Bytes postBytes;
     Text extra;
-    RawHttpRequest(
-        server.Url("/f"),
-        {.Method = 1, .PostData = "a=1", .ExtraHeaders = &extra, .PostBytes = &postBytes});
+    RawHttpRequest(server.Url("/f"), {.Exchange = {.Method = HttpMethod::Post, .PostData = "a=1"},
+                                      .ExtraHeaders = &extra,
+                                      .PostBytes = &postBytes});
     EXPECT_EQ(postBytes, "a=1");
     EXPECT_NE(text::Find(extra, "\r\nContent-Type: application/x-www-form-urlencoded"), -1);
     ReceivedRequest request = server.Requests().at(0);
@@ -80,17 +80,19 @@ TEST(RawHttpRequestTest, PostFillsPostBytesFromPostDataAndAddsContentType) {
 TEST(RawHttpRequestTest, GetSendsNoBodyAndOtherMethodsSendPostBytes) {
     LoopbackServer server(Answer(LoopbackServer::Response(200, "OK", {}, "")));
     Bytes postBytes = "bytes";
-    RawHttpRequest(server.Url("/"), {.PostData = "text", .PostBytes = &postBytes});
+    RawHttpRequest(server.Url("/"), {.Exchange = {.PostData = "text"}, .PostBytes = &postBytes});
     EXPECT_EQ(server.LastRequest().requestLine, "GET / HTTP/1.1");
     EXPECT_EQ(server.LastRequest().body, "");
     EXPECT_EQ(postBytes, "bytes");
 
-    RawHttpRequest(server.Url("/"), {.Method = 3, .PostData = "text", .PostBytes = &postBytes});
+    RawHttpRequest(server.Url("/"), {.Exchange = {.Method = HttpMethod::Put, .PostData = "text"},
+                                     .PostBytes = &postBytes});
     EXPECT_EQ(server.LastRequest().requestLine, "PUT / HTTP/1.1");
     EXPECT_EQ(server.LastRequest().body, "bytes");
     EXPECT_FALSE(server.LastRequest().Header("Content-Type").has_value());
 
-    RawHttpRequest(server.Url("/"), {.Method = 12});  // out of range counts as GET
+    RawHttpRequest(server.Url("/"),
+                   {.Exchange = {.Method = HttpMethodOfNumber(12)}});  // out of range counts as GET
     EXPECT_EQ(server.LastRequest().requestLine, "GET / HTTP/1.1");
 }
 
@@ -111,10 +113,10 @@ TEST(RawHttpRequestTest, MethodNumbersOutsideTheTableAreGetWithoutABody) {
         SCOPED_TRACE("method " + std::to_string(c.method));
         for (bool bytesGiven : {false, true}) {
             Bytes postBytes = bytesGiven ? "bytes" : "";
-            RawHttpRequest(server.Url("/m"), {.Method = c.method,
-                                              .PostData = "text",
-                                              .PostBytes = &postBytes,
-                                              .TimeoutSeconds = 5});
+            RawHttpRequest(server.Url("/m"), {.Exchange = {.Method = HttpMethodOfNumber(c.method),
+                                                           .PostData = "text",
+                                                           .TimeoutSeconds = 5},
+                                              .PostBytes = &postBytes});
             const ReceivedRequest request = server.LastRequest();
             EXPECT_EQ(request.requestLine, std::string(c.word) + " /m HTTP/1.1");
             const std::string sent = bytesGiven ? "bytes" : "text";
@@ -152,16 +154,17 @@ TEST(RawHttpRequestTest, CookiesAreSentCollectedAndMerged) {
         LoopbackServer::Response(200, "OK", {"set-cookie: b=3; path=/", "Set-Cookie: c=4"}, "")));
     Text requestCookies = "a=1; b=2";
     Text responseCookies, headers;
-    RawHttpRequest(server.Url("/"), {.RequestCookies = &requestCookies,
-                                     .ResponseCookies = &responseCookies,
-                                     .ResponseHeaders = &headers});
+    RawHttpRequest(server.Url("/"), {.Exchange = {.RequestCookies = &requestCookies,
+                                                  .ResponseCookies = &responseCookies,
+                                                  .ResponseHeaders = &headers}});
     EXPECT_EQ(server.LastRequest().Header("Cookie"), "a=1; b=2");
     EXPECT_EQ(responseCookies, "b=3; c=4; a=1");
     EXPECT_EQ(requestCookies, "b=3; c=4; a=1");
     EXPECT_NE(text::Find(headers, "\r\nSet-Cookie: b=3; path=/\r\n"), -1);
 
     Text withName = "Cookie: z=9";  // a text that names its line itself goes as it is
-    RawHttpRequest(server.Url("/"), {.RequestCookies = &withName, .MergeCookies = false});
+    RawHttpRequest(server.Url("/"),
+                   {.Exchange = {.RequestCookies = &withName, .MergeCookies = false}});
     EXPECT_EQ(server.LastRequest().Header("Cookie"), "z=9");
     EXPECT_EQ(withName, "Cookie: z=9");
 }
@@ -184,7 +187,7 @@ TEST(RawHttpRequestTest, AddressWithoutHostGivesNothingAndLeavesTheCallersText) 
 TEST(RawHttpRequestTest, RefusedConnectionGivesNoBodyAndNoHeaders) {
     Text headers = "untouched";
     std::string url = "http://127.0.0.1:" + std::to_string(LoopbackServer::UnusedPort()) + "/";
-    EXPECT_EQ(RawHttpRequest(url, {.ResponseHeaders = &headers}), "");
+    EXPECT_EQ(RawHttpRequest(url, {.Exchange = {.ResponseHeaders = &headers}}), "");
     EXPECT_EQ(headers, "");
 }
 

@@ -13,12 +13,7 @@ const Text kLanguage = "Accept-Language: zh-cn\r\n";
 const Text kContentType = "Content-Type: application/x-www-form-urlencoded\r\n";
 const Text kCache = "Cache-Control: no-cache\r\n";
 
-TEST(RequestHeadersTest, MethodWordsAndTimeouts) {
-    EXPECT_EQ(MethodWord(0), "GET");
-    EXPECT_EQ(MethodWord(1), "POST");
-    EXPECT_EQ(MethodWord(7), "CONNECT");
-    EXPECT_EQ(MethodWord(9), "GET");
-    EXPECT_EQ(MethodWord(-1), "GET");
+TEST(RequestHeadersTest, Timeouts) {
     EXPECT_EQ(TimeoutMilliseconds(5), 5000);
     EXPECT_EQ(TimeoutMilliseconds(0), 30000);
     EXPECT_EQ(TimeoutMilliseconds(-3), 30000);
@@ -32,29 +27,30 @@ TEST(RequestHeadersTest, ComposesTheBlockRowByRow) {
     struct Case {
         const char* name;
         Text extra;
-        int method;
+        HttpMethod method;
         const Text* cookies;
         Text block;
     };
     const Case cases[] = {
-        {"defaults only", "", 0, nullptr, kUserAgent + kAccept + kEncoding + kLanguage + kCache},
-        {"agent given in any case", "user-agent: X", 0, nullptr,
+        {"defaults only", "", HttpMethod::Get, nullptr,
+         kUserAgent + kAccept + kEncoding + kLanguage + kCache},
+        {"agent given in any case", "user-agent: X", HttpMethod::Get, nullptr,
          "user-agent: X\r\n" + kAccept + kEncoding + kLanguage + kCache},
-        {"content type keeps case", "content-type: text/plain", 1, nullptr,
+        {"content type keeps case", "content-type: text/plain", HttpMethod::Post, nullptr,
          "content-type: text/plain\r\n" + kUserAgent + kAccept + kEncoding + kLanguage +
              kContentType + kCache},
-        {"content type present", "Content-Type: text/plain", 1, nullptr,
+        {"content type present", "Content-Type: text/plain", HttpMethod::Post, nullptr,
          "Content-Type: text/plain\r\n" + kUserAgent + kAccept + kEncoding + kLanguage + kCache},
-        {"content type only for post", "", 3, nullptr,
+        {"content type only for post", "", HttpMethod::Put, nullptr,
          kUserAgent + kAccept + kEncoding + kLanguage + kCache},
-        {"cookies given", "", 0, &cookies,
+        {"cookies given", "", HttpMethod::Get, &cookies,
          kUserAgent + kAccept + kEncoding + kLanguage + kCache + "Cookie: a=1; b=2\r\n"},
-        {"cookies given empty", "", 0, &empty,
+        {"cookies given empty", "", HttpMethod::Get, &empty,
          kUserAgent + kAccept + kEncoding + kLanguage + kCache},
-        {"cookie line of the caller", "COOKIE: z=9", 0, &cookies,
+        {"cookie line of the caller", "COOKIE: z=9", HttpMethod::Get, &cookies,
          "COOKIE: z=9\r\n" + kUserAgent + kAccept + kEncoding + kLanguage + kCache},
         // "Accept: " is found inside no other default line, but the blank matters.
-        {"accept without blank", "Accept:*/*", 0, nullptr,
+        {"accept without blank", "Accept:*/*", HttpMethod::Get, nullptr,
          "Accept:*/*\r\n" + kUserAgent + kAccept + kEncoding + kLanguage + kCache},
     };
     for (const Case& c : cases) {

@@ -95,10 +95,11 @@ TEST(TransferDeadlineTest, EndsAStreamThatNeverGoesQuietAsTheIdleTimeOutWouldAtT
         FullListener full;
         const bool connecting = stage == Stage::Connecting;
 
-        const Ending idle =
-            Fetch(connecting ? UrlOfPort(full.Port()) : stalls.Url("/"), {.TimeoutSeconds = 1});
-        const Ending deadline = Fetch(connecting ? UrlOfPort(full.Port()) : drips.Url("/"),
-                                      {.TimeoutSeconds = 5, .TransferDeadline = seconds(1)});
+        const Ending idle = Fetch(connecting ? UrlOfPort(full.Port()) : stalls.Url("/"),
+                                  {.Exchange = {.TimeoutSeconds = 1}});
+        const Ending deadline =
+            Fetch(connecting ? UrlOfPort(full.Port()) : drips.Url("/"),
+                  {.Exchange = {.TimeoutSeconds = 5, .TransferDeadline = seconds(1)}});
 
         EXPECT_EQ(idle.status, Utf8(c.status));
         EXPECT_EQ(deadline.status, idle.status);
@@ -130,7 +131,8 @@ TEST(TransferDeadlineTest, EndsARawRequestWithWhatArrived) {
         Text headers = "untouched";
         const auto started = steady_clock::now();
         const Bytes body = RawHttpRequest(
-            server.Url(target), {.ResponseHeaders = &headers, .TransferDeadline = seconds(1)});
+            server.Url(target),
+            {.Exchange = {.ResponseHeaders = &headers, .TransferDeadline = seconds(1)}});
         const auto elapsed = steady_clock::now() - started;
         EXPECT_GE(elapsed, milliseconds(950)) << target;
         EXPECT_LT(elapsed, seconds(3)) << target;
@@ -152,8 +154,8 @@ TEST(TransferDeadlineTest, AskedDeadlineIsTheDefaultWhenNoneAndADayAtMost) {
     EXPECT_EQ(EffectiveDeadline(milliseconds(1500)), milliseconds(1500));
     EXPECT_EQ(EffectiveDeadline(hours(24 * 400)), hours(24));
     EXPECT_EQ(EffectiveDeadline(milliseconds::max()), hours(24));
-    EXPECT_EQ(HttpOptions{}.TransferDeadline, seconds(60));
-    EXPECT_EQ(RawHttpOptions{}.TransferDeadline, seconds(60));
+    EXPECT_EQ(HttpOptions{}.Exchange.TransferDeadline, seconds(60));
+    EXPECT_EQ(RawHttpOptions{}.Exchange.TransferDeadline, seconds(60));
 }
 
 const std::string& LargestBody() {
@@ -212,10 +214,10 @@ TEST(ResponseBodyLimitTest, BodyBeyondTheLimitFailsWith713AndGivesNothing) {
         Text status, headers;
         Bytes bytes = "untouched";
         const auto started = steady_clock::now();
-        const Text page = HttpRequest(server.Url("/"), {.ResponseHeaders = &headers,
-                                                        .TimeoutSeconds = 5,
-                                                        .StatusText = &status,
-                                                        .ResponseBytes = &bytes});
+        const Text page = HttpRequest(
+            server.Url("/"), {.Exchange = {.ResponseHeaders = &headers, .TimeoutSeconds = 5},
+                              .StatusText = &status,
+                              .ResponseBytes = &bytes});
         EXPECT_LT(steady_clock::now() - started, seconds(4));
         EXPECT_EQ(status, Utf8("713 读取数据失败!"));
         EXPECT_EQ(page, "");
@@ -269,8 +271,8 @@ TEST(ResponseBodyLimitTest, LimitIsSixteenMebibytes) {
             }
         });
         Text status;
-        const Text page =
-            HttpRequest(server.Url("/"), {.TimeoutSeconds = 5, .StatusText = &status});
+        const Text page = HttpRequest(server.Url("/"),
+                                      {.Exchange = {.TimeoutSeconds = 5}, .StatusText = &status});
         EXPECT_EQ(status, Utf8(c.status));
         EXPECT_EQ(page.size(), c.kept);
         if (c.kept != 0) {
@@ -297,19 +299,20 @@ TEST(ResponseBodyLimitTest, LengthsOfBodiesNeverSentDoNotCount) {
     });
     struct Case {
         const char* target;
-        int method;
+        HttpMethod method;
         const char* status;
         const char* page;
     };
     const Case cases[] = {
-        {"/head", 2, "200 OK", ""},
-        {"/unchanged", 0, "304 Not Modified", ""},
-        {"/moved", 0, "200 OK", "page"},  // only the final response's body counts
+        {"/head", HttpMethod::Head, "200 OK", ""},
+        {"/unchanged", HttpMethod::Get, "304 Not Modified", ""},
+        {"/moved", HttpMethod::Get, "200 OK", "page"},  // only the final response's body counts
     };
     for (const Case& c : cases) {
         Text status;
         EXPECT_EQ(HttpRequest(server.Url(c.target),
-                              {.Method = c.method, .TimeoutSeconds = 5, .StatusText = &status}),
+                              {.Exchange = {.Method = c.method, .TimeoutSeconds = 5},
+                               .StatusText = &status}),
                   c.page)
             << c.target;
         EXPECT_EQ(status, c.status) << c.target;
@@ -323,9 +326,9 @@ TEST(ResponseBodyLimitTest, RawRequestGivesNothingOfABodyBeyondTheLimit) {
         reply.Close();
     });
     Text headers, cookies;
-    EXPECT_EQ(
-        RawHttpRequest(server.Url("/"), {.ResponseCookies = &cookies, .ResponseHeaders = &headers}),
-        "");
+    EXPECT_EQ(RawHttpRequest(server.Url("/"), {.Exchange = {.ResponseCookies = &cookies,
+                                                            .ResponseHeaders = &headers}}),
+              "");
     EXPECT_EQ(headers, head);
     EXPECT_EQ(cookies, "k=v");
 }
@@ -360,17 +363,18 @@ TEST(ResponseHeadLimitTest, HeadOfTenMegabytesIsRefused) {
     });
     Text status, headers = "untouched";
     const auto started = steady_clock::now();
-    EXPECT_EQ(
-        HttpRequest(server.Url("/"),
-                    {.ResponseHeaders = &headers, .TimeoutSeconds = 5, .StatusText = &status}),
-        "");
+    EXPECT_EQ(HttpRequest(server.Url("/"),
+                          {.Exchange = {.ResponseHeaders = &headers, .TimeoutSeconds = 5},
+                           .StatusText = &status}),
+              "");
     EXPECT_LT(steady_clock::now() - started, seconds(4));
     EXPECT_EQ(status, Utf8("712 服务器未响应!"));
     EXPECT_EQ(headers, "untouched");
 
     Text rawHeaders = "untouched";
-    EXPECT_EQ(
-        RawHttpRequest(server.Url("/"), {.ResponseHeaders = &rawHeaders, .TimeoutSeconds = 5}), "");
+    EXPECT_EQ(RawHttpRequest(server.Url("/"),
+                             {.Exchange = {.ResponseHeaders = &rawHeaders, .TimeoutSeconds = 5}}),
+              "");
     EXPECT_EQ(rawHeaders, "");
 }
 
