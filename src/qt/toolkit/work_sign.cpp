@@ -1,10 +1,10 @@
-#include "qt/work_sign.h"
+#include "qt/toolkit/work_sign.h"
 
 #include <QWidget>
 
 #include "platform/toolkit.h"
-#include "qt/browser_area.h"
-#include "qt/report_list.h"
+#include "qt/toolkit/browser_area.h"
+#include "qt/toolkit/report_list.h"
 
 namespace qelvora::qt {
 

@@ -6,8 +6,8 @@
 
 namespace qelvora::qt {
 
-// Installs the roles above for every window the toolkit loads. Once is enough; later calls
-// do nothing.
+// Installs the roles above for every window the toolkit loads; RegisterWindowLayouts does,
+// before any window is loaded. Once is enough; later calls do nothing.
 void InstallWindowAccessibility();
 
 }  // namespace qelvora::qt

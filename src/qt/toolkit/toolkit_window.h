@@ -2,8 +2,8 @@
 // ToolkitWindow: the top-level widget of every window the toolkit loads. It reports moves
 // and close requests to the toolkit, which turns them into the window's events. Its size is
 // an outer size, the window manager's frame included, as Windows counts a window's size: the
-// inside is what the frame leaves, and the window's layout fills it. Screen readers see it as
-// a window named by its caption.
+// inside is what the frame leaves, and the window's layout fills it. What screen readers see
+// of the program's windows is the windows' own concern (windows/window_accessibility.h).
 
 #include <QElapsedTimer>
 #include <QRect>

@@ -1,9 +1,9 @@
-#include "qt/board_tree.h"
+#include "qt/toolkit/board_tree.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
 
-#include "qt/enter_as_double_click.h"
+#include "qt/toolkit/enter_as_double_click.h"
 
 namespace qelvora::qt {
 

@@ -1,4 +1,4 @@
-#include "qt/hot_list_window_layout.h"
+#include "qt/windows/hot_list_window_layout.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,10 +16,10 @@
 
 #include "controls/hot_list_controls.h"
 #include "hotlist/board_catalogue.h"
-#include "qt/board_tree.h"
-#include "qt/layout_parts.h"
-#include "qt/number_key_filter.h"
-#include "qt/report_list.h"
+#include "qt/toolkit/board_tree.h"
+#include "qt/toolkit/number_key_filter.h"
+#include "qt/toolkit/report_list.h"
+#include "qt/windows/layout_parts.h"
 
 namespace qelvora::qt {
 namespace {

@@ -1,4 +1,4 @@
-#include "qt/speed_read_window_layout.h"
+#include "qt/windows/speed_read_window_layout.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -9,9 +9,9 @@
 #include <iterator>
 
 #include "controls/speed_read_controls.h"
-#include "qt/browser_area.h"
-#include "qt/layout_parts.h"
-#include "qt/report_list.h"
+#include "qt/toolkit/browser_area.h"
+#include "qt/toolkit/report_list.h"
+#include "qt/windows/layout_parts.h"
 
 namespace qelvora::qt {
 namespace {

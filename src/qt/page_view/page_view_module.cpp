@@ -28,8 +28,8 @@
 #include <new>
 #include <utility>
 
-#include "qt/page_fonts.h"
-#include "qt/page_view.h"
+#include "qt/page_view/page_fonts.h"
+#include "qt/page_view/page_view.h"
 
 namespace qelvora::qt {
 namespace {

@@ -12,8 +12,8 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "qt/qt_text.h"
-#include "qt/qt_toolkit.h"
+#include "qt/toolkit/qt_text.h"
+#include "qt/toolkit/qt_toolkit.h"
 
 namespace qelvora::qt {
 namespace {

@@ -1,9 +1,9 @@
-#include "qt/qt_toolkit.h"
+#include "qt/toolkit/qt_toolkit.h"
 
 #include <QMessageBox>
 #include <system_error>
 
-#include "qt/toolkit_window.h"
+#include "qt/toolkit/toolkit_window.h"
 
 namespace qelvora::qt {
 

@@ -1,11 +1,11 @@
-#include "qt/window_accessibility.h"
+#include "qt/windows/window_accessibility.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QFrame>
 #include <QString>
 
-#include "qt/toolkit_window.h"
+#include "qt/toolkit/toolkit_window.h"
 
 namespace qelvora::qt {
 namespace {

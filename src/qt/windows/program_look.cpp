@@ -1,4 +1,4 @@
-#include "qt/program_look.h"
+#include "qt/windows/program_look.h"
 
 #include <QApplication>
 #include <QFont>

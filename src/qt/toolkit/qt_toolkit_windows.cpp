@@ -12,13 +12,13 @@
 #include <QUrl>
 #include <utility>
 
-#include "qt/board_tree.h"
-#include "qt/browser_area.h"
-#include "qt/qt_text.h"
-#include "qt/qt_toolkit.h"
-#include "qt/report_list.h"
-#include "qt/toolkit_window.h"
-#include "qt/work_sign.h"
+#include "qt/toolkit/board_tree.h"
+#include "qt/toolkit/browser_area.h"
+#include "qt/toolkit/qt_text.h"
+#include "qt/toolkit/qt_toolkit.h"
+#include "qt/toolkit/report_list.h"
+#include "qt/toolkit/toolkit_window.h"
+#include "qt/toolkit/work_sign.h"
 
 namespace qelvora::qt {
 

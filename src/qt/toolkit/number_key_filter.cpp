@@ -1,4 +1,4 @@
-#include "qt/number_key_filter.h"
+#include "qt/toolkit/number_key_filter.h"
 
 #include <QInputMethodEvent>
 #include <QKeyEvent>

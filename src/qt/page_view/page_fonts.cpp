@@ -1,4 +1,4 @@
-#include "qt/page_fonts.h"
+#include "qt/page_view/page_fonts.h"
 
 #include <QFont>
 #include <QFontDatabase>

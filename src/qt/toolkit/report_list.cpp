@@ -1,11 +1,11 @@
-#include "qt/report_list.h"
+#include "qt/toolkit/report_list.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "qt/enter_as_double_click.h"
+#include "qt/toolkit/enter_as_double_click.h"
 
 namespace qelvora::qt {
 

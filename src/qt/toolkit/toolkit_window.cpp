@@ -1,4 +1,4 @@
-#include "qt/toolkit_window.h"
+#include "qt/toolkit/toolkit_window.h"
 
 #include <QCloseEvent>
 #include <QFocusEvent>
@@ -6,8 +6,6 @@
 #include <QResizeEvent>
 #include <QShowEvent>
 #include <utility>
-
-#include "qt/window_accessibility.h"
 
 namespace qelvora::qt {
 namespace {
@@ -19,9 +17,7 @@ constexpr qint64 kFrameWaitMs = 2000;
 
 }  // namespace
 
-ToolkitWindow::ToolkitWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
-    InstallWindowAccessibility();
-}
+ToolkitWindow::ToolkitWindow(QWidget* parent) : QWidget(parent, Qt::Window) {}
 
 void ToolkitWindow::SetOuterSize(const QSize& outer) {
     outer_ = outer;

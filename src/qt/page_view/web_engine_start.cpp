@@ -1,4 +1,4 @@
-#include "qt/web_engine_start.h"
+#include "qt/page_view/web_engine_start.h"
 
 #include <unistd.h>
 

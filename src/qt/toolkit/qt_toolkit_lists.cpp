@@ -4,10 +4,10 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
-#include "qt/cell_colour_delegate.h"
-#include "qt/qt_text.h"
-#include "qt/qt_toolkit.h"
-#include "qt/report_list.h"
+#include "qt/toolkit/cell_colour_delegate.h"
+#include "qt/toolkit/qt_text.h"
+#include "qt/toolkit/qt_toolkit.h"
+#include "qt/toolkit/report_list.h"
 
 namespace qelvora::qt {
 namespace {

@@ -1,5 +1,6 @@
 #pragma once
-// Makes every window the program loads by name known to the toolkit.
+// Makes every window the program loads by name known to the toolkit, and the windows known
+// to screen readers as windows.
 
 namespace qelvora::qt {
 

@@ -2,7 +2,7 @@
 // The static layout of HotListWindow: its controls, their places, sizes and initial
 // contents. The window's behaviour lives in app/hot_list_window.*.
 
-#include "qt/toolkit_window.h"
+#include "qt/toolkit/toolkit_window.h"
 
 namespace qelvora::qt {
 

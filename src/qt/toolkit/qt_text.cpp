@@ -1,4 +1,4 @@
-#include "qt/qt_text.h"
+#include "qt/toolkit/qt_text.h"
 
 #include "platform/codepage.h"
 

@@ -1,10 +1,10 @@
-#include "qt/layout_parts.h"
+#include "qt/windows/layout_parts.h"
 
 #include <QHeaderView>
 #include <QMenu>
 #include <QStringList>
 
-#include "qt/report_list.h"
+#include "qt/toolkit/report_list.h"
 
 namespace qelvora::qt {
 

@@ -12,9 +12,9 @@
 #include <QTextBrowser>
 #include <QUrl>
 
-#include "qt/browser_area.h"
-#include "qt/qt_text.h"
-#include "qt/qt_toolkit.h"
+#include "qt/toolkit/browser_area.h"
+#include "qt/toolkit/qt_text.h"
+#include "qt/toolkit/qt_toolkit.h"
 
 namespace qelvora::qt {
 namespace {

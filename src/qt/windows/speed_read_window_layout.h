@@ -2,7 +2,7 @@
 // The static layout of SpeedReadWindow: its menu bar, its controls, their places, sizes and
 // initial contents. The window's behaviour lives in speedread/.
 
-#include "qt/toolkit_window.h"
+#include "qt/toolkit/toolkit_window.h"
 
 namespace qelvora::qt {
 

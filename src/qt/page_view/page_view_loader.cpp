@@ -1,12 +1,12 @@
-#include "qt/page_view_loader.h"
+#include "qt/page_view/page_view_loader.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLibrary>
 
-#include "qt/page_view.h"
-#include "qt/web_engine_start.h"
+#include "qt/page_view/page_view.h"
+#include "qt/page_view/web_engine_start.h"
 
 namespace qelvora::qt {
 namespace {

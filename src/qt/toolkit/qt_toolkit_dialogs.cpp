@@ -9,8 +9,8 @@
 #include <QRegularExpression>
 #include <QSpacerItem>
 
-#include "qt/qt_text.h"
-#include "qt/qt_toolkit.h"
+#include "qt/toolkit/qt_text.h"
+#include "qt/toolkit/qt_toolkit.h"
 
 namespace qelvora::qt {
 namespace {

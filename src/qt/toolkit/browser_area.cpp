@@ -1,4 +1,4 @@
-#include "qt/browser_area.h"
+#include "qt/toolkit/browser_area.h"
 
 #include <QDir>
 #include <QEvent>
@@ -6,8 +6,8 @@
 #include <QVBoxLayout>
 #include <cstdio>
 
-#include "qt/page_view.h"
-#include "qt/page_view_loader.h"
+#include "qt/page_view/page_view.h"
+#include "qt/page_view/page_view_loader.h"
 
 namespace qelvora::qt {
 

@@ -1,10 +1,10 @@
-#include "qt/cell_colour_delegate.h"
+#include "qt/toolkit/cell_colour_delegate.h"
 
 #include <QApplication>
 #include <QPainter>
 #include <QTextLayout>
 
-#include "qt/qt_text.h"
+#include "qt/toolkit/qt_text.h"
 
 namespace qelvora::qt {
 
