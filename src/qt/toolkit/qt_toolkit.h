@@ -150,6 +150,8 @@ private:
     Widget* FindAs(const ControlRef& control) const;
     void WireEvents(const std::string& name, ToolkitWindow* window);
     bool Raise(EventKind kind, const ControlRef& source, std::string detail = {});
+    // The window's close button: false refuses the close.
+    bool CloseRequested(const std::string& window);
     void ApplyCellColourHook(const std::string& window);
     int ShowModalMessageBox(const Text& text, int flags, const Text& title,
                             const std::string& owner);

@@ -1,28 +1,20 @@
-// QtToolkit: the window registry, the events the windows raise, menus and focus.
+// QtToolkit: the window registry, the windows' places, menus and focus.
 
-#include <QAbstractButton>
-#include <QAction>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
-#include <QLineEdit>
 #include <QMenu>
 #include <QScreen>
-#include <QTimer>
-#include <QUrl>
 #include <utility>
 
-#include "qt/toolkit/board_tree.h"
-#include "qt/toolkit/browser_area.h"
 #include "qt/toolkit/qt_text.h"
 #include "qt/toolkit/qt_toolkit.h"
-#include "qt/toolkit/report_list.h"
 #include "qt/toolkit/toolkit_window.h"
 #include "qt/toolkit/work_sign.h"
 
 namespace qelvora::qt {
 
-// --- Windows and events ---
+// --- Windows ---
 
 void QtToolkit::RegisterLayout(const std::string& window, WindowLayout layout) {
     Post([this, window, layout = std::move(layout)] { layouts_[window] = layout; });
@@ -52,90 +44,6 @@ QObject* QtToolkit::Find(const ControlRef& control) const {
         entry.control = window->findChild<QObject*>(QString::fromStdString(control.control));
     }
     return entry.control.data();
-}
-
-bool QtToolkit::Raise(EventKind kind, const ControlRef& source, std::string detail) {
-    auto it = handlers_.find(source.window);
-    if (it == handlers_.end() || it->second == nullptr) return true;
-    return it->second->Handle(Event{kind, source, std::move(detail)});
-}
-
-void QtToolkit::WireEvents(const std::string& name, ToolkitWindow* window) {
-    auto ref = [name](const QObject* object) {
-        return ControlRef{name, object->objectName().toStdString()};
-    };
-    window->SetMovedHandler([this, name] { Raise(EventKind::Moved, {name, ""}); });
-    window->SetCloseHandler([this, name] {
-        if (ShuttingDown()) return true;
-        if (!Raise(EventKind::CloseRequest, {name, ""})) return false;
-        // exit(), not quit(): quit() would ask every window, this one included, to close
-        // again.
-        if (name == mainWindow_) QCoreApplication::exit(0);
-        return true;
-    });
-    QObject* context = window;
-    // Widgets without a name, or with one Qt gives its own parts (a menu bar's extension
-    // button), are parts of composite widgets, not controls of the window.
-    auto named = [](const QObject* object) {
-        const QString name = object->objectName();
-        return !name.isEmpty() && !name.startsWith(QLatin1String("qt_"));
-    };
-    for (QTimer* timer : window->findChildren<QTimer*>()) {
-        if (!named(timer)) continue;
-        QObject::connect(timer, &QTimer::timeout, context,
-                         [this, source = ref(timer)] { Raise(EventKind::TimerTick, source); });
-    }
-    for (BoardTree* tree : window->findChildren<BoardTree*>()) {
-        if (!named(tree)) continue;
-        tree->SetDoubleClickHandler(
-            [this, source = ref(tree)] { Raise(EventKind::DoubleClick, source); });
-    }
-    for (ReportList* list : window->findChildren<ReportList*>()) {
-        if (!named(list)) continue;
-        const ControlRef source = ref(list);
-        list->SetDoubleClickHandler([this, source] { Raise(EventKind::DoubleClick, source); });
-        QObject::connect(list, &QWidget::customContextMenuRequested, context,
-                         [this, source] { Raise(EventKind::RightClick, source); });
-    }
-    for (BrowserArea* browser : window->findChildren<BrowserArea*>()) {
-        if (!named(browser)) continue;
-        const ControlRef source = ref(browser);
-        QObject::connect(browser, &QWidget::customContextMenuRequested, context,
-                         [this, source] { Raise(EventKind::RightClick, source); });
-        QObject::connect(browser, &BrowserArea::pageShown, context,
-                         [this, source](const QString& address) {
-                             Raise(EventKind::PageShown, source, address.toStdString());
-                         });
-        QObject::connect(browser, &BrowserArea::linkChosen, context,
-                         [this, source](const QUrl& link) {
-                             Raise(EventKind::LinkChosen, source, link.toEncoded().toStdString());
-                         });
-    }
-    for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
-        if (!named(button)) continue;
-        auto raiseClick = [this, source = ref(button)] { Raise(EventKind::Click, source); };
-        // A check box is heard by its state, however the user changed it: the mouse, the
-        // space bar or a screen reader's toggle action, which clicks nothing. The program's
-        // own SetChecked raises nothing.
-        if (button->isCheckable()) {
-            QObject::connect(button, &QAbstractButton::toggled, context, raiseClick);
-        } else {
-            QObject::connect(button, &QAbstractButton::clicked, context, raiseClick);
-        }
-    }
-    for (QLineEdit* edit : window->findChildren<QLineEdit*>()) {
-        if (named(edit)) window->WatchFocus(edit);
-    }
-    window->SetFocusLostHandler(
-        [this, ref](const QObject* edit) { Raise(EventKind::FocusLost, ref(edit)); });
-    for (QMenu* menu : window->findChildren<QMenu*>()) {
-        for (QAction* action : menu->actions()) {
-            if (action->isSeparator() || !named(action)) continue;
-            QObject::connect(action, &QAction::triggered, context, [this, source = ref(action)] {
-                Raise(EventKind::MenuChosen, source);
-            });
-        }
-    }
 }
 
 void QtToolkit::LoadWindow(const std::string& window) {

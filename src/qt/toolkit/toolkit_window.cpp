@@ -49,11 +49,12 @@ void ToolkitWindow::SetCloseHandler(std::function<bool()> handler) {
     closeRequested_ = std::move(handler);
 }
 
-void ToolkitWindow::SetFocusLostHandler(std::function<void(const QObject*)> handler) {
-    focusLost_ = std::move(handler);
+void ToolkitWindow::WatchFocus(QWidget* control, std::function<void()> lost) {
+    // An entry may outlive its control: only watched controls' events reach the filter, and
+    // watching a control anew replaces its entry.
+    focusLost_[control] = std::move(lost);
+    control->installEventFilter(this);
 }
-
-void ToolkitWindow::WatchFocus(QWidget* control) { control->installEventFilter(this); }
 
 void ToolkitWindow::MoveFrameTo(const QPoint& topLeft) {
     // Asked again when the frame is known, unless a later move, made with the frame known,
@@ -69,9 +70,11 @@ void ToolkitWindow::MoveFrameTo(const QPoint& topLeft) {
 bool ToolkitWindow::eventFilter(QObject* watched, QEvent* event) {
     // A pop-up (a menu, a combo box's list) borrows the focus only for a moment: a Win32
     // control keeps it meanwhile.
-    if (event->type() == QEvent::FocusOut && focusLost_ &&
+    if (event->type() == QEvent::FocusOut &&
         static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
-        focusLost_(watched);
+        auto lost = focusLost_.find(watched);
+        // A copy: what it raises may watch another control.
+        if (lost != focusLost_.end()) std::function<void()>(lost->second)();
     }
     return QWidget::eventFilter(watched, event);
 }

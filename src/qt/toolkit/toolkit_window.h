@@ -10,6 +10,7 @@
 #include <QSize>
 #include <QWidget>
 #include <functional>
+#include <map>
 #include <optional>
 
 namespace qelvora::qt {
@@ -26,9 +27,8 @@ public:
     void SetMovedHandler(std::function<void()> handler);
     // false refuses the close.
     void SetCloseHandler(std::function<bool()> handler);
-    // Reports every loss of the keyboard focus by a watched control.
-    void SetFocusLostHandler(std::function<void(const QObject*)> handler);
-    void WatchFocus(QWidget* control);
+    // Calls lost at every loss of the keyboard focus by control, one of the window's.
+    void WatchFocus(QWidget* control, std::function<void()> lost);
     // Fixes the window's outer size; the user cannot resize it. Until the window manager's
     // frame is known (before the window is first shown, or without a window manager) the
     // inside is the whole of it; once the frame is known the inside shrinks to what it leaves.
@@ -57,7 +57,7 @@ private:
 
     std::function<void()> moved_;
     std::function<bool()> closeRequested_;
-    std::function<void(const QObject*)> focusLost_;
+    std::map<const QObject*, std::function<void()>> focusLost_;
     std::function<void(const QSize&)> insideLayout_;
     QSize outer_;
     // The outer geometry as of the last Moved, whether the frame of the window just shown
