@@ -27,7 +27,7 @@
 
 #include "hotlist/board_catalogue.h"
 #include "qt/exit_when_shown.h"
-#include "qt/program_look.h"
+#include "qt/windows/program_look.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include "controls/hot_list_controls.h"
 #include "qt/end_on_signal.h"
 #include "qt/exit_when_shown.h"
-#include "qt/program_look.h"
+#include "qt/page_view/web_engine_start.h"
 #include "qt/qt_language.h"
-#include "qt/qt_toolkit.h"
-#include "qt/web_engine_start.h"
-#include "qt/window_layouts.h"
+#include "qt/toolkit/qt_toolkit.h"
+#include "qt/windows/program_look.h"
+#include "qt/windows/window_layouts.h"
 
 #include "qt/windows_module.h"
 

@@ -1,7 +1,7 @@
 // The browser area on its own, with stand-in page view modules instead of the web engine:
 // how an address becomes what the view loads, how the module is found and what each way of
 // failing to load it says, and what the area asks of its view.
-#include "qt/browser_area.h"
+#include "qt/toolkit/browser_area.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
-#include "qt/page_view.h"
-#include "qt/page_view_loader.h"
+#include "qt/page_view/page_view.h"
+#include "qt/page_view/page_view_loader.h"
 
 namespace qelvora::testing {
 namespace {

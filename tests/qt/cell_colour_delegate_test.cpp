@@ -1,6 +1,6 @@
 // The colour delegate paints a plain cell itself rather than through the style: its pixels
 // must be exactly those the style paints for the same cell in the same colours.
-#include "qt/cell_colour_delegate.h"
+#include "qt/toolkit/cell_colour_delegate.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include <map>
 #include <utility>
 
-#include "qt/qt_text.h"
-#include "qt/report_list.h"
+#include "qt/toolkit/qt_text.h"
+#include "qt/toolkit/report_list.h"
 
 namespace qelvora::testing {
 namespace {

@@ -29,9 +29,9 @@
 #include "app/program.h"
 #include "controls/hot_list_controls.h"
 #include "http/service_addresses.h"
-#include "qt/qt_toolkit.h"
-#include "qt/report_list.h"
-#include "qt/window_layouts.h"
+#include "qt/toolkit/qt_toolkit.h"
+#include "qt/toolkit/report_list.h"
+#include "qt/windows/window_layouts.h"
 #include "running_program_fixture.h"
 #include "widget_test_support.h"
 

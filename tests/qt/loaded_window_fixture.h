@@ -9,8 +9,8 @@
 #include <string>
 
 #include "platform/toolkit.h"
-#include "qt/qt_toolkit.h"
-#include "qt/window_layouts.h"
+#include "qt/toolkit/qt_toolkit.h"
+#include "qt/windows/window_layouts.h"
 #include "widget_test_support.h"
 
 namespace qelvora::testing {

@@ -1,6 +1,6 @@
 // The families the page view gives a page's generic fonts: ones the system has, sans for the
 // standard family, and able to show Chinese.
-#include "qt/page_fonts.h"
+#include "qt/page_view/page_fonts.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include <QApplication>
 #include <cstdlib>
 
-#include "qt/program_look.h"
+#include "qt/windows/program_look.h"
 
 int main(int argc, char** argv) {
     // Also set by CTest; here for runs of the binary by hand.

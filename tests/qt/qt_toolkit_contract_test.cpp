@@ -12,12 +12,12 @@
 #include <QTreeWidgetItem>
 
 #include "contract/toolkit_contract_test.h"
-#include "qt/board_tree.h"
-#include "qt/browser_area.h"
-#include "qt/qt_text.h"
-#include "qt/qt_toolkit.h"
-#include "qt/report_list.h"
-#include "qt/toolkit_window.h"
+#include "qt/toolkit/board_tree.h"
+#include "qt/toolkit/browser_area.h"
+#include "qt/toolkit/qt_text.h"
+#include "qt/toolkit/qt_toolkit.h"
+#include "qt/toolkit/report_list.h"
+#include "qt/toolkit/toolkit_window.h"
 #include "widget_test_support.h"
 
 namespace qelvora::testing::contract {

@@ -1,6 +1,6 @@
 // QtToolkit on its own: which events reach a window's handler, calls from worker threads,
 // the program end with workers still waiting, message boxes and the system services.
-#include "qt/qt_toolkit.h"
+#include "qt/toolkit/qt_toolkit.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -32,8 +32,8 @@
 
 #include "controls/hot_list_controls.h"
 #include "loaded_window_fixture.h"
-#include "qt/report_list.h"
-#include "qt/window_layouts.h"
+#include "qt/toolkit/report_list.h"
+#include "qt/windows/window_layouts.h"
 #include "widget_test_support.h"
 
 namespace qelvora::testing {

@@ -22,9 +22,9 @@
 
 #include "controls/speed_read_controls.h"
 #include "loaded_window_fixture.h"
-#include "qt/browser_area.h"
-#include "qt/qt_toolkit.h"
-#include "qt/report_list.h"
+#include "qt/toolkit/browser_area.h"
+#include "qt/toolkit/qt_toolkit.h"
+#include "qt/toolkit/report_list.h"
 #include "widget_test_support.h"
 
 namespace qelvora::testing {

@@ -1,5 +1,6 @@
 """scripts/check-includes run over small trees planted in a temporary folder: the includes
-that follow the layers pass, every kind that reaches up or out fails and is named."""
+that follow the layers pass, every kind that reaches up or out fails and is named, and so do
+files that include each other."""
 
 import pathlib
 import subprocess
@@ -9,9 +10,12 @@ import unittest
 
 SCRIPT = pathlib.Path(__file__).resolve().parents[2] / "scripts" / "check-includes"
 
-# A tree whose every include keeps to the layers, indirect ones included.
+# A tree whose every include keeps to the layers, indirect ones included, and whose files
+# include others only one way round (a source including its own header is no cycle).
 CLEAN_TREE = {
     "src/platform/text.h": '#include <string>\n',
+    "src/platform/text.cpp": '#include "platform/text.h"\n',
+    "src/platform/toolkit.h": '#include "platform/text.h"\n',
     "src/regex/regex_object.h": '#include "platform/text.h"\n',
     "src/http/http_request.cpp": '#include "platform/text.h"\n#include "regex/regex_object.h"\n',
     "src/controls/hot_list_controls.h": '#include "platform/toolkit.h"\n',
@@ -20,6 +24,17 @@ CLEAN_TREE = {
                                         '#include "http/http_request.h"\n'),
     "src/app/program.cpp": '#include "hotlist/board_catalogue.h"\n#include "speedread/x.h"\n',
     "src/qt/main.cpp": '#include <QApplication>\n#include "app/program.h"\n',
+    "src/qt/page_view/page_view.h": '#include <QString>\n',
+    "src/qt/page_view/page_view_loader.cpp": '#include "qt/page_view/page_view.h"\n',
+    "src/qt/toolkit/qt_toolkit.h": '#include "platform/toolkit.h"\n',
+    "src/qt/toolkit/browser_area.cpp": ('#include "qt/page_view/page_view.h"\n'
+                                        '#include "qt/toolkit/qt_toolkit.h"\n'),
+    "src/qt/windows/window_layouts.cpp": ('#include "controls/hot_list_controls.h"\n'
+                                          '#include "hotlist/board_catalogue.h"\n'
+                                          '#include "qt/page_view/page_view.h"\n'
+                                          '#include "qt/toolkit/qt_toolkit.h"\n'),
+    "src/qt/windows_main.cpp": ('#include "app/program.h"\n#include "qt/windows/window_layouts.h"\n'
+                                '#include "qt/windows_module.h"\n'),
     "tests/hotlist/parse_test.cpp": '#include "support/board_page.h"\n#include "fixture.h"\n',
     "tests/support/memory_toolkit.h": '#include "platform/toolkit.h"\n',
     "tests/contract/toolkit_contract_test.h": '#include "platform/codepage.h"\n',
@@ -65,10 +80,45 @@ class CheckIncludesTest(unittest.TestCase):
             ("tests/contract/toolkit_contract_test.h", '#include "app/program.h"\n',
              "tests/contract/toolkit_contract_test.h:1"),
             ("src/widgets/thing.h", "", "src/widgets/"),
+            ("src/qt/toolkit/qt_toolkit_windows.cpp", '#include "qt/windows/window_layouts.h"\n',
+             "src/qt/toolkit/qt_toolkit_windows.cpp:1"),
+            ("src/qt/page_view/page_view_loader.cpp", '#include "qt/toolkit/qt_text.h"\n',
+             "src/qt/page_view/page_view_loader.cpp:1"),
+            ("src/qt/page_view/web_engine_start.cpp",
+             '#include <QString>\n#include "platform/text.h"\n',
+             "src/qt/page_view/web_engine_start.cpp:2"),
+            ("src/qt/windows/nested/part.cpp", '#include "qt/windows_module.h"\n',
+             "src/qt/windows/nested/part.cpp:1"),
+            ("src/qt/widgets/thing.h", "", "src/qt/widgets/"),
         ]
         for name, text, named in cases:
             with self.subTest(name=name):
                 result = run_check({**CLEAN_TREE, name: text})
+                self.assertEqual(result.returncode, 1, result.stdout)
+                self.assertIn(named, result.stderr)
+
+    def test_files_that_include_each_other_fail_and_the_cycle_is_named(self):
+        cases = [
+            # (planted files, what the report must name)
+            ({"src/regex/a.h": '#include "regex/b.h"\n', "src/regex/b.h": '#include "regex/a.h"\n'},
+             "include cycle: src/regex/a (src/regex/a.h:1) -> src/regex/b (src/regex/b.h:1) -> "
+             "src/regex/a"),
+            # Each source includes the other's header: the headers alone include nothing.
+            ({"src/qt/toolkit/window.h": "", "src/qt/toolkit/reader.h": "",
+              "src/qt/toolkit/window.cpp": ('#include "qt/toolkit/window.h"\n'
+                                            '#include "qt/toolkit/reader.h"\n'),
+              "src/qt/toolkit/reader.cpp": '#include "qt/toolkit/window.h"\n'},
+             "include cycle: src/qt/toolkit/reader (src/qt/toolkit/reader.cpp:1) -> "
+             "src/qt/toolkit/window (src/qt/toolkit/window.cpp:2) -> src/qt/toolkit/reader"),
+            # Three files round, by includes from their own folder.
+            ({"tests/hotlist/a.h": '#include "b.h"\n', "tests/hotlist/b.h": '#include "c.h"\n',
+              "tests/hotlist/c.h": '#include <vector>\n#include "a.h"\n'},
+             "include cycle: tests/hotlist/a (tests/hotlist/a.h:1) -> tests/hotlist/b "
+             "(tests/hotlist/b.h:1) -> tests/hotlist/c (tests/hotlist/c.h:2) -> tests/hotlist/a"),
+        ]
+        for files, named in cases:
+            with self.subTest(files=sorted(files)):
+                result = run_check({**CLEAN_TREE, **files})
                 self.assertEqual(result.returncode, 1, result.stdout)
                 self.assertIn(named, result.stderr)
 

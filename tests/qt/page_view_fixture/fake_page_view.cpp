@@ -9,7 +9,7 @@
 #include <QUrl>
 #include <QWidget>
 
-#include "qt/page_view.h"
+#include "qt/page_view/page_view.h"
 
 namespace {
 

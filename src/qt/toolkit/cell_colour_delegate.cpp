@@ -1,0 +1,89 @@
+#include "qt/toolkit/cell_colour_delegate.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QTextLayout>
+
+#include "qt/toolkit/qt_text.h"
+
+namespace qelvora::qt {
+
+CellColourDelegate::CellColourDelegate(ControlRef list, const CellColourSource& source,
+                                       QObject* parent)
+    : QStyledItemDelegate(parent), list_(std::move(list)), source_(source) {}
+
+void CellColourDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                               const QModelIndex& index) const {
+    // A selected row keeps the selection colours, as a Win32 list draws it.
+    if (option.state & QStyle::State_Selected) {
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
+    }
+    const std::optional<CellColours> colours =
+        source_.ColoursOf(list_, index.row(), index.column());
+    if (!colours) {
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
+    }
+    QStyleOptionViewItem cell(option);
+    initStyleOption(&cell, index);
+    cell.palette.setColor(QPalette::Text, ToQColor(colours->text));
+    cell.backgroundBrush = QBrush(ToQColor(colours->background));
+    if (PaintPlainCell(painter, cell)) return;
+    const QWidget* widget = cell.widget;
+    QStyle* style = widget != nullptr ? widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
+}
+
+bool CellColourDelegate::PaintPlainCell(QPainter* painter, const QStyleOptionViewItem& cell) {
+    // Whatever the style adds beyond a background and a line of text is left to it.
+    constexpr QStyle::State kStyled = QStyle::State_Selected | QStyle::State_HasFocus |
+                                      QStyle::State_Editing | QStyle::State_MouseOver;
+    constexpr QStyleOptionViewItem::ViewItemFeatures kDecorated =
+        QStyleOptionViewItem::WrapText | QStyleOptionViewItem::HasCheckIndicator |
+        QStyleOptionViewItem::HasDecoration;
+    if ((cell.state & kStyled) || (cell.features & kDecorated) ||
+        cell.text.contains(QChar::LineSeparator) || cell.text.contains(QLatin1Char('\n'))) {
+        return false;
+    }
+    const QWidget* widget = cell.widget;
+    const QStyle* style = widget != nullptr ? widget->style() : QApplication::style();
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    const QRect textRect = cell.rect.adjusted(margin, 0, -margin, 0);
+
+    QTextLayout layout(cell.text, cell.font);
+    if (!cell.text.isEmpty()) {
+        QTextOption textOption;
+        textOption.setWrapMode(QTextOption::ManualWrap);
+        textOption.setTextDirection(cell.direction);
+        textOption.setAlignment(QStyle::visualAlignment(cell.direction, cell.displayAlignment));
+        layout.setTextOption(textOption);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setLineWidth(textRect.width());
+        line.setPosition(QPointF(0, 0));
+        const bool fits = line.naturalTextWidth() <= textRect.width();
+        layout.endLayout();
+        // Text too wide for its cell is elided, by the style.
+        if (!fits) return false;
+    }
+
+    painter->save();
+    painter->setClipRect(cell.rect);
+    if (cell.backgroundBrush.style() != Qt::NoBrush) {
+        const QPointF origin = painter->brushOrigin();
+        painter->setBrushOrigin(cell.rect.topLeft());
+        painter->fillRect(cell.rect, cell.backgroundBrush);
+        painter->setBrushOrigin(origin);
+    }
+    if (!cell.text.isEmpty()) {
+        const QRect laidOut = QStyle::alignedRect(Qt::LayoutDirectionAuto, cell.displayAlignment,
+                                                  layout.boundingRect().size().toSize(), textRect);
+        painter->setPen(cell.palette.color(QPalette::Normal, QPalette::Text));
+        layout.draw(painter, QPointF(textRect.x(), laidOut.top()));
+    }
+    painter->restore();
+    return true;
+}
+
+}  // namespace qelvora::qt

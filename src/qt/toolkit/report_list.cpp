@@ -1,0 +1,96 @@
+#include "qt/toolkit/report_list.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "qt/toolkit/enter_as_double_click.h"
+
+namespace qelvora::qt {
+
+ReportList::ReportList(QWidget* parent) : QTableWidget(parent) {
+    setShowGrid(true);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    setWordWrap(false);
+    setTabKeyNavigation(false);
+    verticalHeader()->hide();
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setSectionsClickable(false);
+    horizontalHeader()->setStretchLastSection(false);
+    // Columns as narrow as the program asks (the new-mark column is 25 pixels).
+    horizontalHeader()->setMinimumSectionSize(8);
+    horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // Black on white until the program says otherwise, whatever the style would choose.
+    QPalette colours = palette();
+    colours.setColor(QPalette::Text, Qt::black);
+    colours.setColor(QPalette::Base, Qt::white);
+    setPalette(colours);
+}
+
+void ReportList::SetDoubleClickHandler(std::function<void()> handler) {
+    doubleClicked_ = std::move(handler);
+}
+
+void ReportList::SetPlaceholderText(const QString& text) {
+    if (text == placeholder_) return;
+    placeholder_ = text;
+    viewport()->update();
+}
+
+int ReportList::CurrentRow() const {
+    int first = -1;
+    for (const QModelIndex& index : selectionModel()->selectedRows()) {
+        if (first < 0 || index.row() < first) first = index.row();
+    }
+    return first;
+}
+
+void ReportList::SelectRow(int row) {
+    if (row < 0 || row >= rowCount()) {
+        clearSelection();
+        return;
+    }
+    setCurrentCell(row, 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+int ReportList::AppendRow() {
+    const int row = rowCount();
+    insertRow(row);
+    for (int column = 0; column < columnCount(); ++column) {
+        auto* cell = new QTableWidgetItem();
+        cell->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        setItem(row, column, cell);
+    }
+    return row;
+}
+
+void ReportList::SettleLayout() { doItemsLayout(); }
+
+void ReportList::mousePressEvent(QMouseEvent* event) {
+    if (!indexAt(event->position().toPoint()).isValid()) clearSelection();
+    QTableWidget::mousePressEvent(event);
+}
+
+void ReportList::mouseDoubleClickEvent(QMouseEvent* event) {
+    QTableWidget::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton && doubleClicked_) doubleClicked_();
+}
+
+void ReportList::keyPressEvent(QKeyEvent* event) {
+    if (!EnterActsAsDoubleClick(event, doubleClicked_)) QTableWidget::keyPressEvent(event);
+}
+
+void ReportList::paintEvent(QPaintEvent* event) {
+    QTableWidget::paintEvent(event);
+    if (rowCount() > 0 || placeholder_.isEmpty()) return;
+    QPainter painter(viewport());
+    painter.setPen(QColor(0x80, 0x80, 0x80));
+    const QRect area = viewport()->rect().adjusted(6, 8, -6, -8);
+    painter.drawText(area, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, placeholder_);
+}
+
+}  // namespace qelvora::qt

@@ -1,0 +1,18 @@
+#include "qt/windows/window_layouts.h"
+
+#include "controls/hot_list_controls.h"
+#include "controls/speed_read_controls.h"
+#include "qt/toolkit/qt_toolkit.h"
+#include "qt/windows/hot_list_window_layout.h"
+#include "qt/windows/speed_read_window_layout.h"
+#include "qt/windows/window_accessibility.h"
+
+namespace qelvora::qt {
+
+void RegisterWindowLayouts(QtToolkit& toolkit) {
+    InstallWindowAccessibility();
+    toolkit.RegisterLayout(hotlist_ui::kWindow, BuildHotListWindow);
+    toolkit.RegisterLayout(speedread_ui::kWindow, BuildSpeedReadWindow);
+}
+
+}  // namespace qelvora::qt
