@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/hot_list_window.h"
+#include "hotlist/hot_list_window.h"
 #include "cli/command_line.h"
 #include "cli/headless_toolkit.h"
 #include "cli/output_formats.h"

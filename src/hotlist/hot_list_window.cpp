@@ -1,4 +1,4 @@
-#include "app/hot_list_window.h"
+#include "hotlist/hot_list_window.h"
 
 #include <algorithm>
 #include <cmath>
