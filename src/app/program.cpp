@@ -21,7 +21,7 @@ Program::Program(Toolkit& ui)
     window_->AttachTimerTick([boards] { boards->RefreshBoard(); });
 
     SpeedReadWindow* speedRead = speedRead_.get();
-    window_->AttachCreatedStep2([speedRead] { speedRead->Load(); });
+    window_->AttachCreated([speedRead] { speedRead->Load(); });
     window_->AttachMoved([speedRead] { speedRead->PlaceBesideHotList(); });
     window_->AttachSpeedReadAction([speedRead] { speedRead->SpeedReadAction(); });
     window_->AttachCloseConfirmed([speedRead] { speedRead->Destroy(); });

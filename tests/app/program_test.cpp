@@ -46,7 +46,7 @@ TEST(ProgramTest, StartBindsTheHandlerThenLoadsTheWindow) {
     LoadingToolkit toolkit;
     Program program{toolkit};
     std::vector<std::string> ran;
-    program.Window().AttachCreatedStep2([&] { ran.push_back("load SpeedReadWindow"); });
+    program.Window().AttachCreated([&] { ran.push_back("load SpeedReadWindow"); });
     program.Window().AttachMoved([&] { ran.push_back("moved"); });
 
     program.Start();
