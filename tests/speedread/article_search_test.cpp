@@ -164,10 +164,9 @@ TEST_F(ParseArticleResultsTest, ASupersededSearchNeitherWritesNorTells) {
 }
 
 
-// The whole search against today's service: its result page may hold no result the pattern
-// finds, because the service asks for a verification or because it now answers in its JSON
-// form.
-class ArticleSearchTodayTest : public ::testing::Test {
+// The whole search, whose result page may hold no result the pattern finds: the service asks
+// for a verification, or answers in its JSON form.
+class ArticleSearchWorkerTest : public ::testing::Test {
 protected:
     static constexpr const char* kWord = "降准";
 
@@ -200,7 +199,7 @@ protected:
 
 const std::string kAnotherLayout = "<html><body><div id=\"content_left\"></div></body></html>";
 
-TEST_F(ArticleSearchTodayTest, AVerificationEmptiesTheListSaysSoThereAndTellsOnce) {
+TEST_F(ArticleSearchWorkerTest, AVerificationEmptiesTheListSaysSoThereAndTellsOnce) {
     struct Case {
         const char* name;
         std::function<void(FakeServices&)> serve;
@@ -270,7 +269,7 @@ TEST_F(ArticleSearchTodayTest, AVerificationEmptiesTheListSaysSoThereAndTellsOnc
 }
 
 // A search that got no page asks once, not once more in the JSON form, and names the failure.
-TEST_F(ArticleSearchTodayTest, AFailedSearchAsksOnceAndSaysWhy) {
+TEST_F(ArticleSearchWorkerTest, AFailedSearchAsksOnceAndSaysWhy) {
     struct Case {
         const char* name;
         std::function<void(LoopbackConnection&)> answer;
@@ -302,7 +301,7 @@ TEST_F(ArticleSearchTodayTest, AFailedSearchAsksOnceAndSaysWhy) {
     }
 }
 
-TEST_F(ArticleSearchTodayTest, VerifyInTheQueryOfAMoveIsTheSearchedWordNotAVerification) {
+TEST_F(ArticleSearchWorkerTest, VerifyInTheQueryOfAMoveIsTheSearchedWordNotAVerification) {
     const std::string word = "verify captcha";
     const std::string moved = "/s?ie=UTF-8&wd=verify%20captcha&moved=1";
     services_.Redirect(Target(word), moved);
@@ -314,7 +313,7 @@ TEST_F(ArticleSearchTodayTest, VerifyInTheQueryOfAMoveIsTheSearchedWordNotAVerif
     EXPECT_TRUE(ui_.MessageBoxes().empty());
 }
 
-TEST_F(ArticleSearchTodayTest, ResultsNameTheVerificationButAreResultsAllTheSame) {
+TEST_F(ArticleSearchWorkerTest, ResultsNameTheVerificationButAreResultsAllTheSame) {
     services_.Page(Target(),
                    SearchResultPage({{"百度安全验证怎么关闭", "1日", "http://r.test/1"}}));
     Search();
@@ -323,7 +322,7 @@ TEST_F(ArticleSearchTodayTest, ResultsNameTheVerificationButAreResultsAllTheSame
     EXPECT_EQ(ui_.PlaceholderText(kArticles), "");
 }
 
-TEST_F(ArticleSearchTodayTest, APageWithoutResultsIsFollowedByTheJsonFormWhoseEntriesFillTheList) {
+TEST_F(ArticleSearchWorkerTest, APageWithoutResultsIsFollowedByTheJsonFormWhoseEntriesFillTheList) {
     ui_.InsertRow(kArticles);
     services_.Page(Target(), kAnotherLayout);
     services_.Json(JsonTarget(), ReadDataFile("speedread/json_results.json"));
@@ -345,7 +344,7 @@ TEST_F(ArticleSearchTodayTest, APageWithoutResultsIsFollowedByTheJsonFormWhoseEn
     EXPECT_TRUE(ui_.MessageBoxes().empty());
 }
 
-TEST_F(ArticleSearchTodayTest, NothingInEitherFormSaysReadingFailedOnce) {
+TEST_F(ArticleSearchWorkerTest, NothingInEitherFormSaysReadingFailedOnce) {
     const std::vector<std::pair<FakeServices::Reply, std::string>> jsonReplies = {
         {{200, {"Content-Type: application/json"}, R"({"feed":{"entry":[]}})"}, ""},
         {{200, {"Content-Type: text/html"}, kAnotherLayout}, ""},
@@ -369,7 +368,7 @@ TEST_F(ArticleSearchTodayTest, NothingInEitherFormSaysReadingFailedOnce) {
     }
 }
 
-TEST_F(ArticleSearchTodayTest, TheVerificationLineGoesWithTheNextSearchThatReachesTheList) {
+TEST_F(ArticleSearchWorkerTest, TheVerificationLineGoesWithTheNextSearchThatReachesTheList) {
     services_.Redirect(Target("一"), "https://wappass.baidu.com/static/captcha/tuxing.html");
     services_.Page(Target("二"), SearchResultPage({{"二", "2日", "http://r.test/2"}}));
     services_.Page(Target("三"), kAnotherLayout);
@@ -388,7 +387,7 @@ TEST_F(ArticleSearchTodayTest, TheVerificationLineGoesWithTheNextSearchThatReach
     EXPECT_EQ(BoxTexts(), std::vector<Text>(3, Local("读取失败！")));
 }
 
-TEST_F(ArticleSearchTodayTest, ASearchSupersededWhileTheJsonFormIsFetchedEndsWithoutAWord) {
+TEST_F(ArticleSearchWorkerTest, ASearchSupersededWhileTheJsonFormIsFetchedEndsWithoutAWord) {
     services_.Page(Target(), kAnotherLayout);
     services_.Hang(JsonTarget());
     std::jthread searching([this] { Search(); });

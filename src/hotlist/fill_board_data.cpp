@@ -1,4 +1,4 @@
-#include "hotlist/fill_today_board.h"
+#include "hotlist/fill_board_data.h"
 
 #include <optional>
 #include <string>
@@ -20,27 +20,27 @@ struct ShownRow {
 };
 
 // The same marks and colours as the old pages' trend words.
-std::optional<TrendMark> MarkOf(TodayTrend trend) {
+std::optional<TrendMark> MarkOf(HotWordTrend trend) {
     switch (trend) {
-        case TodayTrend::Up:
+        case HotWordTrend::Up:
             return LookUpTrend("rise");
-        case TodayTrend::Down:
+        case HotWordTrend::Down:
             return LookUpTrend("fall");
-        case TodayTrend::Same:
+        case HotWordTrend::Same:
             return LookUpTrend("fair");
-        case TodayTrend::Unknown:
+        case HotWordTrend::Unknown:
             break;
     }
     return std::nullopt;
 }
 
-std::vector<ShownRow> InShownOrder(const std::vector<TodayBoardEntry>& entries) {
+std::vector<ShownRow> InShownOrder(const std::vector<BoardDataEntry>& entries) {
     static const Text kPinnedRank = codepage::Utf8ToLocal("置顶");
     std::vector<ShownRow> rows;
     rows.reserve(entries.size());
     int rank = 0;
     for (bool pinned : {true, false}) {
-        for (const TodayBoardEntry& entry : entries) {
+        for (const BoardDataEntry& entry : entries) {
             if (entry.pinned != pinned) continue;
             rows.push_back({pinned ? kPinnedRank : std::to_string(++rank), entry.word, entry.isNew,
                             entry.searchIndex, MarkOf(entry.trend)});
@@ -51,7 +51,7 @@ std::vector<ShownRow> InShownOrder(const std::vector<TodayBoardEntry>& entries) 
 
 }  // namespace
 
-void FillTodayBoard(const std::vector<TodayBoardEntry>& entries, FetchGuard& list) {
+void FillBoardData(const std::vector<BoardDataEntry>& entries, FetchGuard& list) {
     static const Text kNewMark = codepage::Utf8ToLocal("新");
     static const Text kNotNewMark = "-";
     if (entries.empty()) return;
