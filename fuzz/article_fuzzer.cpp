@@ -19,7 +19,7 @@
 #include "speedread/article_extraction.h"
 #include "speedread/article_module_markup.h"
 #include "speedread/article_results.h"
-#include "speedread/article_search.h"
+#include "speedread/article_search_worker.h"
 #include "speedread/html_elements.h"
 #include "speedread/json_article_results.h"
 #include "speedread/search_verification.h"

@@ -49,7 +49,7 @@ void Program::End() {
 
 void Program::CloseWithoutAsking() { window_->CloseWithoutAsking(); }
 
-void Program::RemovePageFiles() { speedRead_->Searches().Files().RemoveAll(ui_); }
+void Program::RemovePageFiles() { speedRead_->Workers().Files().RemoveAll(ui_); }
 
 void Program::AtEnd(std::function<void()> routine) { endRoutines_.push_back(std::move(routine)); }
 

@@ -10,7 +10,7 @@
 #include "speedread/article_extraction.h"
 #include "speedread/article_module_markup.h"
 #include "speedread/article_page.h"
-#include "speedread/search_fetch.h"
+#include "speedread/search_request.h"
 
 namespace qelvora {
 namespace {

@@ -136,7 +136,7 @@ TEST(ProgramTest, PageFilesCanBeRemovedWithoutTheEndRoutine) {
     testing::MemoryToolkit toolkit;
     toolkit.SetTempFolder("/pages/");
     Program program{toolkit};
-    PageFiles& files = program.SpeedRead().Searches().Files();
+    PageFiles& files = program.SpeedRead().Workers().Files();
     ASSERT_TRUE(files.Write(toolkit, "page").has_value());
     program.RemovePageFiles();
     EXPECT_TRUE(toolkit.WrittenFiles().empty());

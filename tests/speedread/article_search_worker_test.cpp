@@ -1,4 +1,4 @@
-#include "speedread/article_search.h"
+#include "speedread/article_search_worker.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +27,7 @@ std::vector<std::vector<Text>> ArticleRows(const MemoryToolkit& ui) {
 
 TEST(ArticleSearchAddress, WordAndCountCannotCutOrChangeTheQuery) {
     struct Case {
-        const char* word;   // UTF-8
+        const char* word;  // UTF-8
         const char* count;
         const char* query;  // what follows the base
     };
@@ -52,7 +52,8 @@ TEST(CutArticleResults, OnlyResultsWithATimeGetARowAndEveryMatchCounts) {
     const std::string page = SearchResultPage({
         {"第一篇", "2026年12月1日", "http://r.test/link?url=1"},
         {"没有时间", "", "http://r.test/link?url=2"},
-        {"Third &amp; &quot;last&quot; \\u4e00 <em>x</em>", "3小时前", "http://r.test/link?url=3&amp;b=1"},
+        {"Third &amp; &quot;last&quot; \\u4e00 <em>x</em>", "3小时前",
+         "http://r.test/link?url=3&amp;b=1"},
     });
     const ArticleResults results = CutArticleResults(Local(page));
     EXPECT_EQ(results.matches, 3);
@@ -60,8 +61,9 @@ TEST(CutArticleResults, OnlyResultsWithATimeGetARowAndEveryMatchCounts) {
     EXPECT_EQ(results.rows[0],
               (ArticleResult{Local("第一篇"), Local("2026年12月1日"), "http://r.test/link?url=1"}));
     // The title reads as a person would write it; the link stays exactly as the page has it.
-    EXPECT_EQ(results.rows[1], (ArticleResult{Local("Third & \"last\" 一 <em>x</em>"),
-                                              Local("3小时前"), "http://r.test/link?url=3&amp;b=1"}));
+    EXPECT_EQ(results.rows[1],
+              (ArticleResult{Local("Third & \"last\" 一 <em>x</em>"), Local("3小时前"),
+                             "http://r.test/link?url=3&amp;b=1"}));
 }
 
 // Results that nearly match, each costing a backtracking engine work that grows with the
@@ -71,8 +73,8 @@ TEST(CutArticleResults, NearMissesOnOneLineHideNoResultAfterThem) {
     const std::string nearMiss =
         "c-abstract\">" + std::string(100, 'x') + "</div>" + std::string(100, '{') + "\"title\":\"";
     while (nearMisses.size() < (2u << 20)) nearMisses += nearMiss;
-    std::string page = SearchResultPage({{"第一篇", "1日", "http://r.test/1"},
-                                         {"第二篇", "2日", "http://r.test/2"}});
+    std::string page = SearchResultPage(
+        {{"第一篇", "1日", "http://r.test/1"}, {"第二篇", "2日", "http://r.test/2"}});
     page.insert(page.find("<div class=\"result\">"), nearMisses);
 
     const ArticleResults results = CutArticleResults(Local(page));
@@ -116,9 +118,9 @@ TEST_F(ParseArticleResultsTest, RowsAreNumberedByRowNotByMatchAndTheFirstOpens) 
         {"三", "3日", "http://r.test/3"},
     });
     EXPECT_EQ(ParseArticleResults(Local(page), search_.work, open_), 3);
-    EXPECT_EQ(ArticleRows(ui_),
-              (std::vector<std::vector<Text>>{{"1", Local("一"), Local("1日"), "http://r.test/1"},
-                                              {"2", Local("三"), Local("3日"), "http://r.test/3"}}));
+    EXPECT_EQ(ArticleRows(ui_), (std::vector<std::vector<Text>>{
+                                    {"1", Local("一"), Local("1日"), "http://r.test/1"},
+                                    {"2", Local("三"), Local("3日"), "http://r.test/3"}}));
     EXPECT_EQ(opened_, 1);
     EXPECT_TRUE(ui_.MessageBoxes().empty());
 }
@@ -163,7 +165,6 @@ TEST_F(ParseArticleResultsTest, ASupersededSearchNeitherWritesNorTells) {
     EXPECT_TRUE(ui_.MessageBoxes().empty());
 }
 
-
 // The whole search, whose result page may hold no result the pattern finds: the service asks
 // for a verification, or answers in its JSON form.
 class ArticleSearchWorkerTest : public ::testing::Test {
@@ -178,7 +179,7 @@ protected:
     }
 
     void Search(const std::string& word = kWord) {
-        ArticleSearch(services_.Base() + Target(word), search_.work, [this] { ++opened_; });
+        ArticleSearchWorker(services_.Base() + Target(word), search_.work, [this] { ++opened_; });
     }
 
     std::vector<std::string> Targets() const {
@@ -253,7 +254,7 @@ TEST_F(ArticleSearchWorkerTest, AVerificationEmptiesTheListSaysSoThereAndTellsOn
         ui.InsertRow(kArticles);  // a previous search's row
         c.serve(services);
         int opened = 0;
-        ArticleSearch(services.Base() + Target(), search.work, [&] { ++opened; });
+        ArticleSearchWorker(services.Base() + Target(), search.work, [&] { ++opened; });
 
         EXPECT_TRUE(ui.Rows(kArticles).empty());
         EXPECT_EQ(ui.PlaceholderText(kArticles), Local(kVerificationLine));
@@ -290,7 +291,7 @@ TEST_F(ArticleSearchWorkerTest, AFailedSearchAsksOnceAndSaysWhy) {
         MemoryToolkit ui;
         LatestWorkFixture search(ui);
         int opened = 0;
-        ArticleSearch(server.Url("") + Target(), search.work, [&] { ++opened; });
+        ArticleSearchWorker(server.Url("") + Target(), search.work, [&] { ++opened; });
 
         EXPECT_EQ(server.Requests().size(), 1u);
         EXPECT_TRUE(ui.Rows(kArticles).empty());
@@ -359,7 +360,7 @@ TEST_F(ArticleSearchWorkerTest, NothingInEitherFormSaysReadingFailedOnce) {
         services.Page(Target(), kAnotherLayout);
         services.SetReply(JsonTarget(), reply);
         int opened = 0;
-        ArticleSearch(services.Base() + Target(), search.work, [&] { ++opened; });
+        ArticleSearchWorker(services.Base() + Target(), search.work, [&] { ++opened; });
         EXPECT_TRUE(ui.Rows(kArticles).empty());
         EXPECT_EQ(ui.PlaceholderText(kArticles), line);
         EXPECT_EQ(opened, 0);
