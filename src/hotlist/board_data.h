@@ -15,18 +15,17 @@
 #include <string_view>
 #include <vector>
 
+#include "hotlist/hot_word_trend.h"
 #include "platform/text.h"
 
 namespace qelvora {
-
-// An entry's hotChange; Same also when the entry names no change at all.
-enum class HotWordTrend { Up, Down, Same, Unknown };
 
 struct BoardDataEntry {
     Text word{};         // local text
     Text searchIndex{};  // the hotScore digits as given, else "-"
     bool isNew = false;
     bool pinned = false;
+    // hotChange "up", "down" or "same"; Same also when the entry names no change at all.
     HotWordTrend trend = HotWordTrend::Same;
 
     bool operator==(const BoardDataEntry&) const = default;

@@ -1,7 +1,6 @@
 #pragma once
-// FillBoardData: the rows of a board's data in 超级列表框1, in the five columns and colours
-// the old board pages get from ParseHotWords and MarkTrends, so that the list looks the same
-// whichever page it came from.
+// FillBoardData: the rows of a board's data in 超级列表框1, written as the old board pages'
+// rows are (hot_word_rows.h), so that the list looks the same whichever page it came from.
 
 #include <vector>
 
