@@ -1,10 +1,10 @@
-// Today's board page of 50 entries (about 100 KB, tests/data/hotlist/today_fifty.html): the
-// program's adapter, ParseTodayBoard on simdjson's DOM, against the same extraction with
+// The board data page of 50 entries (about 100 KB, tests/data/hotlist/board_data_fifty.html):
+// the program's adapter, ParseBoardDataComment on simdjson's DOM, against the same extraction with
 // nlohmann-json: the data comment found, its JSON converted to UTF-8 and parsed, every entry
 // checked and its texts converted back to local text.
 //
 // Python's json with the regex that finds the comment runs the same parse of the same bytes
-// in bench/today_board_parse.py, which also runs BM_ParseTodayBoard_Simdjson.
+// in bench/board_data_parse.py, which also runs BM_ParseBoardData_Simdjson.
 
 #include <benchmark/benchmark.h>
 
@@ -16,8 +16,8 @@
 #include <string_view>
 #include <vector>
 
-#include "fifty_entry_today_board.h"
-#include "hotlist/today_board.h"
+#include "fifty_entry_board_data.h"
+#include "hotlist/board_data.h"
 #include "platform/codepage.h"
 
 namespace qelvora {
@@ -25,7 +25,7 @@ namespace {
 
 using nlohmann::json;
 
-// ParseTodayBoard's rules and conversions, written for nlohmann-json.
+// ParseBoardDataComment's rules and conversions, written for nlohmann-json.
 std::string StringMember(const json& item, const char* key) {
     const auto found = item.find(key);
     return found != item.end() && found->is_string() ? found->get<std::string>() : std::string();
@@ -36,11 +36,11 @@ bool IsDigits(const std::string& text) {
            std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-std::optional<TodayBoardEntry> EntryWithNlohmann(const json& item, bool pinnedByPlace) {
+std::optional<BoardDataEntry> EntryWithNlohmann(const json& item, bool pinnedByPlace) {
     if (!item.is_object()) return std::nullopt;
     const std::string word = StringMember(item, "word");
-    if (word.empty() || word.size() > kMaxTodayWordBytes) return std::nullopt;
-    TodayBoardEntry entry;
+    if (word.empty() || word.size() > kMaxEntryWordBytes) return std::nullopt;
+    BoardDataEntry entry;
     entry.word = codepage::Utf8ToLocal(word);
     std::string score = StringMember(item, "hotScore");
     const auto number = item.find("hotScore");
@@ -57,18 +57,18 @@ std::optional<TodayBoardEntry> EntryWithNlohmann(const json& item, bool pinnedBy
     entry.pinned = pinnedByPlace || (top != item.end() && top->is_boolean() && top->get<bool>());
     const auto change = item.find("hotChange");
     if (change == item.end()) {
-        entry.trend = TodayTrend::Same;
+        entry.trend = HotWordTrend::Same;
     } else {
         const std::string word = change->is_string() ? change->get<std::string>() : "";
-        entry.trend = word == "up"     ? TodayTrend::Up
-                      : word == "down" ? TodayTrend::Down
-                      : word == "same" ? TodayTrend::Same
-                                       : TodayTrend::Unknown;
+        entry.trend = word == "up"     ? HotWordTrend::Up
+                      : word == "down" ? HotWordTrend::Down
+                      : word == "same" ? HotWordTrend::Same
+                                       : HotWordTrend::Unknown;
     }
     return entry;
 }
 
-std::optional<std::vector<TodayBoardEntry>> ParseWithNlohmann(const Text& page) {
+std::optional<std::vector<BoardDataEntry>> ParseWithNlohmann(const Text& page) {
     constexpr std::string_view kStart = "<!--s-data:";
     const std::size_t start = page.find(kStart);
     if (start == Text::npos) return std::nullopt;
@@ -100,10 +100,10 @@ std::optional<std::vector<TodayBoardEntry>> ParseWithNlohmann(const Text& page) 
         }
     }
 
-    std::vector<TodayBoardEntry> pinned;
-    std::vector<TodayBoardEntry> ranked;
+    std::vector<BoardDataEntry> pinned;
+    std::vector<BoardDataEntry> ranked;
     const auto take = [&](const json& item, bool pinnedByPlace) {
-        std::optional<TodayBoardEntry> entry = EntryWithNlohmann(item, pinnedByPlace);
+        std::optional<BoardDataEntry> entry = EntryWithNlohmann(item, pinnedByPlace);
         if (!entry) return;
         if (!entry->pinned) {
             ranked.push_back(std::move(*entry));
@@ -122,9 +122,9 @@ std::optional<std::vector<TodayBoardEntry>> ParseWithNlohmann(const Text& page) 
 
 template <typename Parse>
 void ParseFiftyEntries(benchmark::State& state, Parse parse) {
-    const Text& page = FiftyEntryTodayPage();
+    const Text& page = FiftyEntryBoardDataPage();
     // Both parsers must find the same board, or the comparison means nothing.
-    if (ParseTodayBoard(page) != ParseWithNlohmann(page)) {
+    if (ParseBoardDataComment(page) != ParseWithNlohmann(page)) {
         state.SkipWithError("the two parsers read the page differently");
         return;
     }
@@ -137,15 +137,15 @@ void ParseFiftyEntries(benchmark::State& state, Parse parse) {
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(page.size()));
 }
 
-void BM_ParseTodayBoard_Simdjson(benchmark::State& state) {
-    ParseFiftyEntries(state, [](const Text& page) { return ParseTodayBoard(page); });
+void BM_ParseBoardData_Simdjson(benchmark::State& state) {
+    ParseFiftyEntries(state, [](const Text& page) { return ParseBoardDataComment(page); });
 }
-BENCHMARK(BM_ParseTodayBoard_Simdjson)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ParseBoardData_Simdjson)->Unit(benchmark::kMicrosecond);
 
-void BM_ParseTodayBoard_NlohmannJson(benchmark::State& state) {
+void BM_ParseBoardData_NlohmannJson(benchmark::State& state) {
     ParseFiftyEntries(state, [](const Text& page) { return ParseWithNlohmann(page); });
 }
-BENCHMARK(BM_ParseTodayBoard_NlohmannJson)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ParseBoardData_NlohmannJson)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace qelvora

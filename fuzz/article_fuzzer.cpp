@@ -1,7 +1,7 @@
 // Pages of the article search and of the article reader, in the markup the patterns know and
-// in today's formats. The first byte says which page the rest is: even, a search answer
+// in the newer forms. The first byte says which page the rest is: even, a search answer
 // (the result page's cut into the article list, the JSON form, the verification signs);
-// odd, an article page (the two extractions, today's article markup, the element finder).
+// odd, an article page (the two extractions, the article module markup, the element finder).
 // The two kinds never meet in the program, so the fuzzer need not spend one kind's inputs
 // on the other's parsers.
 
@@ -17,12 +17,12 @@
 #include "platform/fetch_sequence.h"
 #include "platform/latest_work.h"
 #include "speedread/article_extraction.h"
+#include "speedread/article_module_markup.h"
 #include "speedread/article_results.h"
-#include "speedread/article_search.h"
+#include "speedread/article_search_worker.h"
 #include "speedread/html_elements.h"
 #include "speedread/json_article_results.h"
 #include "speedread/search_verification.h"
-#include "speedread/todays_article_markup.h"
 #include "support/memory_toolkit.h"
 
 namespace {
@@ -85,11 +85,11 @@ void CheckArticlePage(const Text& page, std::uint8_t selector) {
     CheckExtraction(ExtractArticleTitle(page, match, group), canonical);
     CheckExtraction(ExtractArticleContent(page, match, group), canonical);
 
-    // Today's markup is cut as the page has it, so it lies within the page's own bytes; a
+    // The module markup is cut as the page has it, so it lies within the page's own bytes; a
     // title taken from og:title or <title> may be re-encoded, but holds no markup of its own.
-    const Text title = TodaysArticleTitle(page);
+    const Text title = ArticleModuleTitle(page);
     FUZZ_CHECK(Contains(page, title) || title.find_first_of("<>") == Text::npos);
-    FUZZ_CHECK(Contains(page, TodaysArticleBody(page)));
+    FUZZ_CHECK(Contains(page, ArticleModuleBody(page)));
 
     const std::string_view names[] = {"div", "h2", "title", "script"};
     const std::string_view name = names[(selector >> 5) % 4];

@@ -1,7 +1,8 @@
 // A board page of any content through both ways the hot-word list is filled: the old
 // markup's passes (ParseHotWords, then MarkTrends, written together as the fetch writes
-// them) and today's data comment (ParseTodayBoard, then FillTodayBoard). Both read the same
-// page, as the fetch does when the old markup finds nothing, so one target serves both.
+// them) and the board data in its data comment (ParseBoardDataComment, then FillBoardData).
+// Both read the same page, as the fetch does when the old markup finds nothing, so one target
+// serves both.
 
 #include <cstdint>
 #include <memory>
@@ -10,11 +11,11 @@
 
 #include "controls/hot_list_controls.h"
 #include "fuzz_check.h"
+#include "hotlist/board_data.h"
 #include "hotlist/fetch_guard.h"
-#include "hotlist/fill_today_board.h"
+#include "hotlist/fill_board_data.h"
 #include "hotlist/mark_trends.h"
 #include "hotlist/parse_hot_words.h"
-#include "hotlist/today_board.h"
 #include "listcolour/cell_colour_registry.h"
 #include "platform/codepage.h"
 #include "platform/fetch_sequence.h"
@@ -88,25 +89,25 @@ void CheckOldMarkup(const Text& page) {
     }
 }
 
-void CheckTodaysData(const Text& page) {
-    const auto entries = ParseTodayBoard(page);
+void CheckBoardData(const Text& page) {
+    const auto entries = ParseBoardDataComment(page);
     if (!entries) return;
     ListUnderTest board;
-    FillTodayBoard(*entries, board.list);
+    FillBoardData(*entries, board.list);
 
     const auto rows = board.Rows();
     FUZZ_CHECK(rows.size() == entries->size());
-    std::vector<const TodayBoardEntry*> shown;
+    std::vector<const BoardDataEntry*> shown;
     for (bool pinned : {true, false}) {
-        for (const TodayBoardEntry& entry : *entries) {
+        for (const BoardDataEntry& entry : *entries) {
             if (entry.pinned == pinned) shown.push_back(&entry);
         }
     }
     static const Text pinnedRank = codepage::Utf8ToLocal("置顶");
     int rank = 0;
     for (std::size_t r = 0; r < rows.size(); ++r) {
-        const TodayBoardEntry& entry = *shown[r];
-        FUZZ_CHECK(!entry.word.empty() && entry.word.size() <= 2 * kMaxTodayWordBytes);
+        const BoardDataEntry& entry = *shown[r];
+        FUZZ_CHECK(!entry.word.empty() && entry.word.size() <= 2 * kMaxEntryWordBytes);
         // Digits, no more than a cell shows of them, or "-" for none.
         FUZZ_CHECK(entry.searchIndex == "-" ||
                    (!entry.searchIndex.empty() && entry.searchIndex.size() <= kMaxSearchIndexDigits &&
@@ -117,7 +118,7 @@ void CheckTodaysData(const Text& page) {
         FUZZ_CHECK(row[2] == (entry.isNew ? NewMark() : Text("-")));
         const int row_ = static_cast<int>(r);
         FUZZ_CHECK(board.TextColour(row_, 2) == (entry.isNew ? kRed : kBlack));
-        if (entry.trend == TodayTrend::Unknown) {
+        if (entry.trend == HotWordTrend::Unknown) {
             FUZZ_CHECK(row[4].empty());
         } else {
             FUZZ_CHECK(TrendColour(row[4]).has_value());
@@ -131,6 +132,6 @@ void CheckTodaysData(const Text& page) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const Text page(fuzz::AsText(data, size));
     CheckOldMarkup(page);
-    CheckTodaysData(page);
+    CheckBoardData(page);
     return 0;
 }

@@ -20,9 +20,9 @@ import e2e_session  # noqa: E402
 import speedread_services as services_module  # noqa: E402
 from speedread_session import open_session  # noqa: E402
 
-# Today's board page of the tests: board 1 answers with no rows of its own and is filled from
+# A board data page of the tests: board 1 answers with no rows of its own and is filled from
 # it, six hot words, coloured marks included.
-TODAY_BOARD = "today_flat.html"
+BOARD_DATA_PAGE = "board_data_flat.html"
 BOARD_ROWS = 6
 HOT_WORD_ROW = 1  # 全国多地迎来降温
 HOT_WORD = "全国多地迎来降温"
@@ -52,7 +52,7 @@ def sky_png(width, height):
 
 def serve(services):
     services.serve_file("/board", "text/html; charset=utf-8",
-                        board_pages.recorded_board(TODAY_BOARD))
+                        board_pages.recorded_board(BOARD_DATA_PAGE))
     services.serve_search(HOT_WORD, services_module.search_page(
         [services_module.result_line(title, services.link(n + 1), when)
          for n, (title, when) in enumerate(RESULTS)]))

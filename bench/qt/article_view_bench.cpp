@@ -44,7 +44,7 @@
 #include "speedread/article_extraction.h"
 #include "speedread/article_page.h"
 #include "speedread/article_results.h"
-#include "speedread/article_search.h"
+#include "speedread/article_search_worker.h"
 #include "support/data_file.h"
 #include "support/loopback_server.h"
 

@@ -6,8 +6,8 @@
 //
 // The same for a board that falls back (今日热点: its page gives no hot word, its counterpart
 // /board?tab=realtime gives 50 entries), against the two bare fetches and parses:
-// HttpRequest and ParseHotWords of the board page, HttpRequest, ParseTodayBoard and
-// FillTodayBoard of today's page.
+// HttpRequest and ParseHotWords of the board page, HttpRequest, ParseBoardDataComment and
+// FillBoardData of its data page.
 
 #include <benchmark/benchmark.h>
 
@@ -22,14 +22,14 @@
 
 #include "app/program.h"
 #include "controls/hot_list_controls.h"
-#include "fifty_entry_today_board.h"
+#include "fifty_entry_board_data.h"
 #include "fifty_row_board.h"
+#include "hotlist/board_data.h"
 #include "hotlist/board_selection.h"
 #include "hotlist/fetch_guard.h"
-#include "hotlist/fill_today_board.h"
+#include "hotlist/fill_board_data.h"
 #include "hotlist/mark_trends.h"
 #include "hotlist/parse_hot_words.h"
-#include "hotlist/today_board.h"
 #include "http/http_request.h"
 #include "listcolour/cell_colour_registry.h"
 #include "qt/toolkit/qt_toolkit.h"
@@ -50,13 +50,14 @@ constexpr int kBoardThatFallsBack = 3;
 constexpr int kFallingBackBoardNumber = 341;
 
 // The board service the program is pointed at: the 50-row page for board 1, a page without
-// hot words for every other board, and today's 50-entry page for every tab.
+// hot words for every other board, and the 50-entry data page for every tab.
 LoopbackServer& BoardService() {
     static LoopbackServer server([](const testing::ReceivedRequest& request,
                                     testing::LoopbackConnection& reply) {
         if (request.target.starts_with("/board?tab=")) {
-            reply.Send(LoopbackServer::Response(
-                200, "OK", {"Content-Type: text/html; charset=utf-8"}, FiftyEntryTodayPageBytes()));
+            reply.Send(LoopbackServer::Response(200, "OK",
+                                                {"Content-Type: text/html; charset=utf-8"},
+                                                FiftyEntryBoardDataPageBytes()));
         } else if (request.target == "/buzz?b=1") {
             reply.Send(
                 LoopbackServer::Response(200, "OK", {"Content-Type: text/html"}, FiftyRowPage()));
@@ -160,12 +161,12 @@ void BM_BareFetchesAndParses_Fallback(benchmark::State& state) {
     FetchGuard guard(ui, colours, fetches, ticket.generation, ticket.stop.get_token());
     const std::string base = BoardService().Url("");
     const Text boardUrl = BoardSelection::BoardUrl(base, kFallingBackBoardNumber);
-    const Text todayUrl = BoardSelection::TodayBoardUrl(base, "realtime");
+    const Text dataUrl = BoardSelection::BoardDataPageUrl(base, "realtime");
     for (auto _ : state) {
         ui.DeleteAllRows(hotlist_ui::kList);
         if (ParseHotWords(HttpRequest(boardUrl), guard) != 0) state.SkipWithError("old rows");
-        const auto entries = ParseTodayBoard(HttpRequest(todayUrl));
-        if (entries) FillTodayBoard(*entries, guard);
+        const auto entries = ParseBoardDataComment(HttpRequest(dataUrl));
+        if (entries) FillBoardData(*entries, guard);
         if (ui.RowCount(hotlist_ui::kList) != 50) state.SkipWithError("no rows");
     }
 }

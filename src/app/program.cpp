@@ -21,7 +21,7 @@ Program::Program(Toolkit& ui)
     window_->AttachTimerTick([boards] { boards->RefreshBoard(); });
 
     SpeedReadWindow* speedRead = speedRead_.get();
-    window_->AttachCreatedStep2([speedRead] { speedRead->Load(); });
+    window_->AttachCreated([speedRead] { speedRead->Load(); });
     window_->AttachMoved([speedRead] { speedRead->PlaceBesideHotList(); });
     window_->AttachSpeedReadAction([speedRead] { speedRead->SpeedReadAction(); });
     window_->AttachCloseConfirmed([speedRead] { speedRead->Destroy(); });
@@ -49,7 +49,7 @@ void Program::End() {
 
 void Program::CloseWithoutAsking() { window_->CloseWithoutAsking(); }
 
-void Program::RemovePageFiles() { speedRead_->Searches().Files().RemoveAll(ui_); }
+void Program::RemovePageFiles() { speedRead_->Workers().Files().RemoveAll(ui_); }
 
 void Program::AtEnd(std::function<void()> routine) { endRoutines_.push_back(std::move(routine)); }
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/hot_list_window.h"
+#include "hotlist/hot_list_window.h"
 #include "listcolour/cell_colour_registry.h"
 #include "platform/toolkit.h"
 #include "speedread/speed_read_window.h"

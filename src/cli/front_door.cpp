@@ -6,7 +6,6 @@
 #include <string_view>
 #include <vector>
 
-#include "app/hot_list_window.h"
 #include "cli/command_line.h"
 #include "cli/headless_toolkit.h"
 #include "cli/output_formats.h"
@@ -14,6 +13,7 @@
 #include "controls/speed_read_controls.h"
 #include "hotlist/board_catalogue.h"
 #include "hotlist/board_selection.h"
+#include "hotlist/hot_list_window.h"
 #include "http/service_addresses.h"
 #include "listcolour/cell_colour_registry.h"
 #include "platform/codepage.h"
@@ -21,7 +21,7 @@
 #include "platform/latest_work.h"
 #include "speedread/article_page.h"
 #include "speedread/article_reader.h"
-#include "speedread/article_search.h"
+#include "speedread/article_search_worker.h"
 
 #ifndef QELVORA_VERSION
 #define QELVORA_VERSION "unknown"
@@ -182,9 +182,9 @@ Searched Search(const std::string& word, int count, const Printer& print) {
     auto sequence = std::make_shared<FetchSequence>();
     FetchSequence::Ticket ticket = sequence->Begin();
     LatestWork search(ui, sequence, ticket.generation, ticket.stop.get_token());
-    ArticleSearch(ArticleSearchAddress(addresses::SearchBase(), codepage::Utf8ToLocal(word),
-                                       std::to_string(count)),
-                  search, nullptr);
+    ArticleSearchWorker(ArticleSearchAddress(addresses::SearchBase(), codepage::Utf8ToLocal(word),
+                                             std::to_string(count)),
+                        search, nullptr);
 
     Searched searched;
     const HeadlessToolkit::List& list = ui.ListOf(speedread_ui::kArticles);

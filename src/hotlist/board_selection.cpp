@@ -4,9 +4,9 @@
 #include <utility>
 
 #include "controls/hot_list_controls.h"
+#include "hotlist/board_data_tabs.h"
 #include "hotlist/fetch_guard.h"
 #include "hotlist/hot_list_worker.h"
-#include "hotlist/today_board_tabs.h"
 #include "platform/codepage.h"
 #include "platform/latest_work.h"
 
@@ -21,11 +21,11 @@ Text BoardSelection::BoardUrl(const std::string& boardBase, int boardNumber) {
     return boardBase + "/buzz?b=" + std::to_string(boardNumber);
 }
 
-Text BoardSelection::TodayBoardUrl(const std::string& boardBase, std::string_view tab) {
+Text BoardSelection::BoardDataPageUrl(const std::string& boardBase, std::string_view tab) {
     return boardBase + "/board?tab=" + std::string(tab);
 }
 
-Text BoardSelection::TodayBoardAnswerUrl(const std::string& boardBase, std::string_view tab) {
+Text BoardSelection::BoardDataAnswerUrl(const std::string& boardBase, std::string_view tab) {
     return boardBase + "/api/board?platform=wise&tab=" + std::string(tab);
 }
 
@@ -54,10 +54,10 @@ void BoardSelection::StartFetch(const Text& captionPrefix) {
     const Text boardText = ui_.TreeItemText(hotlist_ui::kTree, item);
     ui_.SetText(hotlist_ui::kWindowRef, captionPrefix + boardText);
 
-    BoardAddresses addresses{.page = currentBoardUrl_, .today = std::nullopt};
-    if (const auto tab = TodayBoardTab(board)) {
-        addresses.today = TodayAddresses{.page = TodayBoardUrl(boardBase_, *tab),
-                                         .answer = TodayBoardAnswerUrl(boardBase_, *tab)};
+    BoardAddresses addresses{.page = currentBoardUrl_, .data = std::nullopt};
+    if (const auto tab = BoardDataTab(board)) {
+        addresses.data = BoardDataAddresses{.page = BoardDataPageUrl(boardBase_, *tab),
+                                            .answer = BoardDataAnswerUrl(boardBase_, *tab)};
     }
 
     // Everything the worker needs is taken by value now: the next selection may replace

@@ -3,7 +3,7 @@
 // of a board page. Both run on the window thread; each empties the hot-word list, points
 // CurrentBoardUrl at the board of the tree's current item, sets the caption and starts a
 // HotListWorker, which supersedes any fetch still in flight. The worker is also given the
-// board's page on today's service, for a board that has one (TodayBoardTab).
+// addresses of the board's data on the board service, for a board that has them (BoardDataTab).
 
 #include <memory>
 #include <string>
@@ -36,10 +36,10 @@ public:
     const Text& CurrentBoardUrl() const { return currentBoardUrl_; }
     // The address of a board: board base, path "/buzz", key "b" in plain decimal.
     static Text BoardUrl(const std::string& boardBase, int boardNumber);
-    // The address of a board on today's service: board base, path "/board", key "tab".
-    static Text TodayBoardUrl(const std::string& boardBase, std::string_view tab);
+    // The page of a board's data: board base, path "/board", key "tab".
+    static Text BoardDataPageUrl(const std::string& boardBase, std::string_view tab);
     // The same board's data as a JSON answer: path "/api/board", keys "platform" and "tab".
-    static Text TodayBoardAnswerUrl(const std::string& boardBase, std::string_view tab);
+    static Text BoardDataAnswerUrl(const std::string& boardBase, std::string_view tab);
 
 private:
     void StartFetch(const Text& captionPrefix);

@@ -3,10 +3,10 @@
 #include <utility>
 
 #include "controls/hot_list_controls.h"
-#include "hotlist/fill_today_board.h"
+#include "hotlist/board_data.h"
+#include "hotlist/fill_board_data.h"
 #include "hotlist/mark_trends.h"
 #include "hotlist/parse_hot_words.h"
-#include "hotlist/today_board.h"
 #include "http/http_request.h"
 #include "platform/codepage.h"
 
@@ -43,27 +43,27 @@ void SayWhy(Text line, FetchGuard& list) {
     });
 }
 
-// The second path: the board's data on today's service, from its page, else from its JSON
+// The second path: the board's data on the board service, from its page, else from its JSON
 // answer when the page arrived without readable data.
-void FillFromToday(const TodayAddresses& today, FetchGuard& list) {
+void FillFromBoardData(const BoardDataAddresses& data, FetchGuard& list) {
     static const Text kNoHotWords = codepage::Utf8ToLocal("没有找到热点词");
-    Fetched fetched = Fetch(today.page, list, /*keepBytes=*/true);
+    Fetched fetched = Fetch(data.page, list, /*keepBytes=*/true);
     if (list.Cancelled()) return;
     // Read as it came, like the board page: an error page that lists entries shows them. An
     // address that answers with the data alone, as the JSON address does, is read so too.
-    auto entries = ParseTodayBoard(fetched.page);
-    if (!entries) entries = ParseTodayBoardAnswer(fetched.bytes);
+    auto entries = ParseBoardDataComment(fetched.page);
+    if (!entries) entries = ParseBoardDataAnswer(fetched.bytes);
     if (!entries && IsSuccessStatus(fetched.status)) {
-        fetched = Fetch(today.answer, list, /*keepBytes=*/true);
+        fetched = Fetch(data.answer, list, /*keepBytes=*/true);
         if (list.Cancelled()) return;
-        entries = ParseTodayBoardAnswer(fetched.bytes);
+        entries = ParseBoardDataAnswer(fetched.bytes);
     }
     if (!IsSuccessStatus(fetched.status)) {
         SayWhy(fetched.status, list);
     } else if (!entries || entries->empty()) {
         SayWhy(kNoHotWords, list);
     }
-    if (entries) FillTodayBoard(*entries, list);
+    if (entries) FillBoardData(*entries, list);
 }
 
 }  // namespace
@@ -76,9 +76,9 @@ void HotListWorker(const BoardAddresses& board, FetchGuard& list) {
     // Every pass reaches the window together, so the list is painted once, complete.
     list.HoldWrites();
     const int rows = ParseHotWords(fetched.page, list);
-    if (rows == 0 && board.today) {
+    if (rows == 0 && board.data) {
         // Nothing was written yet: the counterpart's page alone decides what the list shows.
-        FillFromToday(*board.today, list);
+        FillFromBoardData(*board.data, list);
     } else {
         // A failure is named in the list's empty area, so that it does not pass for an empty
         // board; the page is still read as it came (a cut-off body keeps the rows it holds).

@@ -1,8 +1,8 @@
 #pragma once
 // HotListWorker: the body of the thread that a board selection or a timer refresh starts.
 // Fetches one board page and runs both passes over it: ParseHotWords, then MarkTrends. When
-// they find no hot word and the board has a counterpart on today's service, it fetches that
-// page instead and fills the list from its data.
+// they find no hot word and the board has a counterpart, a tab whose data the board service
+// publishes, it fetches that data instead and fills the list from it.
 
 #include <optional>
 
@@ -11,8 +11,8 @@
 
 namespace qelvora {
 
-// A board's counterpart on today's service.
-struct TodayAddresses {
+// A board's counterpart: where the board service publishes the board's data.
+struct BoardDataAddresses {
     // The page, /board?tab=<tab>, whose data sits in a comment.
     Text page{};
     // The same data as a JSON answer, /api/board?platform=wise&tab=<tab>: asked for when the
@@ -24,7 +24,7 @@ struct BoardAddresses {
     // The board page, /buzz?b=N: the first path.
     Text page;
     // nullopt for a board without a counterpart.
-    std::optional<TodayAddresses> today;
+    std::optional<BoardDataAddresses> data;
 };
 
 // board: the addresses that were current when the fetch began. A list left without rows

@@ -5,25 +5,22 @@
 #include <vector>
 
 #include "controls/hot_list_controls.h"
-#include "platform/codepage.h"
+#include "hotlist/hot_word_rows.h"
 #include "regex/regex_object.h"
 
 namespace qelvora {
 
-std::optional<TrendMark> LookUpTrend(std::string_view trendWord) {
-    static const TrendMark kSteady{"-", kBlack};
-    static const TrendMark kRising{codepage::Utf8ToLocal("▲"), kRed};
-    static const TrendMark kFalling{codepage::Utf8ToLocal("▼"), kGreen};
-    if (trendWord == "fair") return kSteady;
-    if (trendWord == "rise") return kRising;
-    if (trendWord == "fall") return kFalling;
-    return std::nullopt;
+HotWordTrend TrendOfWord(std::string_view trendWord) {
+    if (trendWord == "rise") return HotWordTrend::Up;
+    if (trendWord == "fall") return HotWordTrend::Down;
+    if (trendWord == "fair") return HotWordTrend::Same;
+    return HotWordTrend::Unknown;
 }
 
 int MarkTrends(const Text& page, FetchGuard& list) {
     struct Trend {
         Text searchIndex;
-        std::optional<TrendMark> mark;
+        HotWordTrend trend;
     };
 
     RegexObject regex;
@@ -36,7 +33,7 @@ int MarkTrends(const Text& page, FetchGuard& list) {
     for (int i = 1; i <= count; ++i) {
         trends.push_back(
             {text::LeftWholeCharacters(regex.SubMatchText(i, 2), hotlist_ui::kLongestCellBytes),
-             LookUpTrend(regex.SubMatchText(i, 1))});
+             TrendOfWord(regex.SubMatchText(i, 1))});
     }
 
     list.Run([trends = std::move(trends)](Toolkit& ui, CellColourRegistry& colours) {
@@ -46,12 +43,9 @@ int MarkTrends(const Text& page, FetchGuard& list) {
         // its index, from another page.
         const int rows = std::min(static_cast<int>(trends.size()), ui.RowCount(hotWords));
         for (int r = 0; r < rows; ++r) {
-            ui.SetCellText(hotWords, r, hotlist_ui::kSearchIndexColumn, trends[r].searchIndex);
-            if (!trends[r].mark) continue;
-            ui.SetCellText(hotWords, r, hotlist_ui::kTrendColumn, trends[r].mark->mark);
-            colours.SetCellColour(hotlist_ui::kWindow, hotWords, r, hotlist_ui::kTrendColumn,
-                                  trends[r].mark->colour, 0, false);
-            ui.SuspendRedraw(hotWords);
+            if (WriteTrendCells(ui, colours, r, trends[r].searchIndex, trends[r].trend)) {
+                ui.SuspendRedraw(hotWords);
+            }
         }
         ui.ResumeRedraw(hotWords);
     });

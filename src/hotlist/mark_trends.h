@@ -4,26 +4,20 @@
 // colours the mark: red for rising, green for falling, black for steady. Marks beyond the
 // list's last row are dropped: no cell text, and no colour waiting for a row to come.
 
-#include <optional>
 #include <string_view>
 
 #include "hotlist/fetch_guard.h"
+#include "hotlist/hot_word_trend.h"
 #include "platform/text.h"
-#include "platform/toolkit.h"
 
 namespace qelvora {
 
 // Two groups: trend word, search index.
 inline constexpr std::string_view kTrendPattern = "<span class=\"icon-(.*?)\">(.*?)</span>";
 
-struct TrendMark {
-    Text mark;  // local text
-    Colour colour;
-};
-
-// "fair", "rise" and "fall", compared byte for byte (letter case counts); nullopt for any
+// "rise", "fall" and "fair", compared byte for byte (letter case counts); Unknown for any
 // other word.
-std::optional<TrendMark> LookUpTrend(std::string_view trendWord);
+HotWordTrend TrendOfWord(std::string_view trendWord);
 
 // Returns the number of trend marks found in page; 0 when none. The pattern runs on each
 // candidate mark alone (kPageParserOptions), so its work is in proportion to the page.

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "controls/hot_list_controls.h"
-#include "platform/codepage.h"
+#include "hotlist/hot_word_rows.h"
 #include "regex/regex_object.h"
 
 namespace qelvora {
@@ -33,20 +33,7 @@ const std::string_view kHotWordPatternC =
     "                            <a class=\"list-title\" target=\"_blank\" href=\".*?\">(.*?)</a>";
 // clang-format on
 
-namespace {
-
-struct HotWordRow {
-    Text rank;
-    Text word;
-    bool isNew;
-};
-
-}  // namespace
-
 int ParseHotWords(const Text& page, FetchGuard& list) {
-    static const Text kNewMark = codepage::Utf8ToLocal("新");
-    static const Text kNotNewMark = "-";
-
     RegexObject regex;
     int count = 0;
     for (std::string_view pattern : {kHotWordPatternA, kHotWordPatternB, kHotWordPatternC}) {
@@ -60,25 +47,17 @@ int ParseHotWords(const Text& page, FetchGuard& list) {
     std::vector<HotWordRow> rows;
     rows.reserve(count);
     for (int i = 1; i <= count; ++i) {
+        // The search index and the trend come from the second pass, MarkTrends.
         rows.push_back(
-            {text::LeftWholeCharacters(regex.SubMatchText(i, 1), hotlist_ui::kLongestCellBytes),
-             text::LeftWholeCharacters(regex.SubMatchText(i, 2), hotlist_ui::kLongestCellBytes),
-             text::Find(regex.SubMatchText(i, 3), kNewWordMarker) != text::kNotFound});
+            {.rank =
+                 text::LeftWholeCharacters(regex.SubMatchText(i, 1), hotlist_ui::kLongestCellBytes),
+             .word =
+                 text::LeftWholeCharacters(regex.SubMatchText(i, 2), hotlist_ui::kLongestCellBytes),
+             .isNew = text::Find(regex.SubMatchText(i, 3), kNewWordMarker) != text::kNotFound});
     }
 
     list.Run([rows = std::move(rows)](Toolkit& ui, CellColourRegistry& colours) {
-        const ControlRef& hotWords = hotlist_ui::kList;
-        for (const HotWordRow& row : rows) {
-            const int r = ui.InsertRow(hotWords);
-            ui.SetCellText(hotWords, r, hotlist_ui::kRankColumn, row.rank);
-            ui.SetCellText(hotWords, r, hotlist_ui::kWordColumn, row.word);
-            ui.SetCellText(hotWords, r, hotlist_ui::kNewColumn, row.isNew ? kNewMark : kNotNewMark);
-            colours.SetCellColour(hotlist_ui::kWindow, hotWords, r, hotlist_ui::kNewColumn,
-                                  row.isNew ? kRed : kBlack, 0, false);
-            // After the first complete row, so that it shows at once and the rest together.
-            ui.SuspendRedraw(hotWords);
-        }
-        ui.ResumeRedraw(hotWords);
+        AppendHotWordRows(ui, colours, rows);
     });
     return count;
 }

@@ -8,9 +8,9 @@
 #include "http/request_address.h"
 #include "platform/codepage.h"
 #include "speedread/article_extraction.h"
+#include "speedread/article_module_markup.h"
 #include "speedread/article_page.h"
-#include "speedread/search_fetch.h"
-#include "speedread/todays_article_markup.h"
+#include "speedread/search_request.h"
 
 namespace qelvora {
 namespace {
@@ -23,14 +23,14 @@ void TellIfCurrent(LatestWork& view, const Text& message, int flags) {
     }
 }
 
-// The pattern's cut, else today's markup; the pattern's failure stands only when today's
-// markup holds nothing either.
-template <typename TodaysCut>
-Extraction OrTodaysMarkup(Extraction byPattern, const TodaysCut& todaysCut) {
+// The pattern's cut, else the module markup's; the pattern's failure stands only when the
+// module markup holds nothing either.
+template <typename ModuleCut>
+Extraction OrModuleMarkup(Extraction byPattern, const ModuleCut& moduleCut) {
     if (byPattern.failure.empty()) return byPattern;
-    Text todays = todaysCut();
-    if (todays.empty()) return byPattern;
-    return {std::move(todays), {}};
+    Text byModule = moduleCut();
+    if (byModule.empty()) return byPattern;
+    return {std::move(byModule), {}};
 }
 
 bool IsSuccessStatus(const Text& status) {
@@ -75,10 +75,10 @@ ArticleRead ReadArticle(const Text& link, std::stop_token stop) {
         return read;
     }
 
-    read.title = OrTodaysMarkup(ExtractArticleTitle(article, 1, 1),
-                                [&] { return TodaysArticleTitle(article); });
-    read.body = OrTodaysMarkup(ExtractArticleContent(article, 1, 1),
-                               [&] { return TodaysArticleBody(article); });
+    read.title = OrModuleMarkup(ExtractArticleTitle(article, 1, 1),
+                                [&] { return ArticleModuleTitle(article); });
+    read.body = OrModuleMarkup(ExtractArticleContent(article, 1, 1),
+                               [&] { return ArticleModuleBody(article); });
     // An error page that holds no article is the answer's failure, not the patterns'.
     if (!IsSuccessStatus(status) && !read.title.failure.empty() && !read.body.failure.empty()) {
         read.failure = status;

@@ -24,7 +24,7 @@ struct ArticleRead {
     // or the status line of an answer other than 2xx that holds no article; empty when the
     // article was read.
     Text failure;
-    // Cut with the platform's patterns, else from today's markup; each with the pattern's
+    // Cut with the platform's patterns, else from its module markup; each with the pattern's
     // failure when both ways found nothing.
     Extraction title;
     Extraction body;
@@ -38,8 +38,8 @@ ArticleRead ReadArticle(const Text& link, std::stop_token stop);
 // An article that could not be fetched (no response, or a body above the largest kept) is
 // told once, as what happened: the numbered failure, or "文章过大，无法显示"; nothing is
 // written. So is an answer other than 2xx that holds no article. Otherwise title and body
-// are cut with the platform's patterns first, and from today's markup
-// (todays_article_markup.h) where a pattern finds nothing. A cut that fails both ways is told
+// are cut with the platform's patterns first, and from its module markup
+// (article_module_markup.h) where a pattern finds nothing. A cut that fails both ways is told
 // to the user, with the pattern's failure, and leaves its part of the page empty; the page is
 // written and shown all the same. A page that cannot be written is told as "错误~" and the
 // browser keeps what it showed. A view that has been superseded shows and writes nothing.

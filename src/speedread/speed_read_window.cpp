@@ -25,7 +25,7 @@ bool SpeedReadWindow::IsWebAddress(std::string_view address) {
 }
 
 SpeedReadWindow::SpeedReadWindow(Toolkit& ui, std::string searchBase)
-    : ui_(ui), searches_(std::make_shared<ArticleSearches>(ui, std::move(searchBase))) {}
+    : ui_(ui), workers_(std::make_shared<SpeedReadWorkers>(ui, std::move(searchBase))) {}
 
 bool SpeedReadWindow::Handle(const Event& event) {
     const std::string& control = event.source.control;
@@ -38,20 +38,20 @@ bool SpeedReadWindow::Handle(const Event& event) {
             ui_.SetVisible(ui::kWindowRef, false);
             return false;
         case EventKind::Click:
-            if (control == ui::kSearchButton.control) searches_->KeywordArticleSearch();
+            if (control == ui::kSearchButton.control) workers_->KeywordArticleSearch();
             break;
         case EventKind::DoubleClick:
             // Enter, or a double-click on a row: a press beside the rows clears the
             // selection, so with no current row there is no article to show.
             if (control == ui::kArticles.control && ui_.CurrentIndex(ui::kArticles) >= 0) {
-                searches_->OpenCurrentArticle();
+                workers_->OpenCurrentArticle();
             }
             break;
         case EventKind::RightClick:
             if (control == ui::kBrowser.control) ui_.ShowPopupMenu(ui::kWindow, ui::kMenu);
             break;
         case EventKind::PageShown:
-            if (control == ui::kBrowser.control) searches_->Files().Shown(ui_, event.detail);
+            if (control == ui::kBrowser.control) workers_->Files().Shown(ui_, event.detail);
             break;
         case EventKind::LinkChosen:
             // An article's links lead to the web, in the user's own browser; nothing a page
@@ -84,7 +84,7 @@ void SpeedReadWindow::PlaceBesideHotList() {
 }
 
 void SpeedReadWindow::SpeedReadAction() {
-    searches_->HotWordArticleSearch();
+    workers_->HotWordArticleSearch();
     // Where the user sees it: beside HotListWindow even if moved away, restored if
     // minimised, above the other windows.
     PlaceBesideHotList();
@@ -92,13 +92,13 @@ void SpeedReadWindow::SpeedReadAction() {
 }
 
 void SpeedReadWindow::Destroy() {
-    searches_->CancelAll();
+    workers_->CancelAll();
     ui_.DestroyWindow(ui::kWindow);
 }
 
 void SpeedReadWindow::End() {
-    searches_->CancelAll();
-    searches_->Files().RemoveAll(ui_);
+    workers_->CancelAll();
+    workers_->Files().RemoveAll(ui_);
 }
 
 }  // namespace qelvora

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "platform/toolkit.h"
-#include "speedread/article_searches.h"
+#include "speedread/speed_read_workers.h"
 
 namespace qelvora {
 
@@ -40,12 +40,12 @@ public:
     // Program end: nothing started so far writes again, and the page files go.
     void End();
 
-    ArticleSearches& Searches() { return *searches_; }
+    SpeedReadWorkers& Workers() { return *workers_; }
 
 private:
     Toolkit& ui_;
     // Shared with the threads it starts, which may outlive the window by a moment.
-    std::shared_ptr<ArticleSearches> searches_;
+    std::shared_ptr<SpeedReadWorkers> workers_;
 };
 
 }  // namespace qelvora

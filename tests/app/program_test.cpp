@@ -46,7 +46,7 @@ TEST(ProgramTest, StartBindsTheHandlerThenLoadsTheWindow) {
     LoadingToolkit toolkit;
     Program program{toolkit};
     std::vector<std::string> ran;
-    program.Window().AttachCreatedStep2([&] { ran.push_back("load SpeedReadWindow"); });
+    program.Window().AttachCreated([&] { ran.push_back("load SpeedReadWindow"); });
     program.Window().AttachMoved([&] { ran.push_back("moved"); });
 
     program.Start();
@@ -136,7 +136,7 @@ TEST(ProgramTest, PageFilesCanBeRemovedWithoutTheEndRoutine) {
     testing::MemoryToolkit toolkit;
     toolkit.SetTempFolder("/pages/");
     Program program{toolkit};
-    PageFiles& files = program.SpeedRead().Searches().Files();
+    PageFiles& files = program.SpeedRead().Workers().Files();
     ASSERT_TRUE(files.Write(toolkit, "page").has_value());
     program.RemovePageFiles();
     EXPECT_TRUE(toolkit.WrittenFiles().empty());

@@ -25,21 +25,21 @@ TRENDS = {"▲": "up", "▼": "down", "-": "same", "": ""}
 
 
 class CommandLineServices(services_module.SpeedReadServices):
-    """The speed-read services plus today's board pages (/board?tab=...)."""
+    """The speed-read services plus the board data pages (/board?tab=...)."""
 
     def __init__(self):
-        self.today_boards = {}  # tab -> page bytes
+        self.board_datas = {}  # tab -> page bytes
         super().__init__()
 
-    def serve_today_board(self, tab, page):
+    def serve_board_data(self, tab, page):
         with self.lock:
-            self.today_boards[tab] = page
+            self.board_datas[tab] = page
 
     def _answer(self, request):
         if request.path == "/board":
             tab = urllib.parse.parse_qs(request.query).get("tab", [""])[0]
             with self.lock:
-                page = self.today_boards.get(tab)
+                page = self.board_datas.get(tab)
             if page is not None:
                 return 200, [("Content-Type", "text/html")], page, None
             return 404, [("Content-Type", "text/html")], b"", None
@@ -162,10 +162,10 @@ class CommandLineTest(unittest.TestCase):
         self.assertEqual([line.split("\t")[1] for line in out.splitlines()],
                          ['a,"b"<i>&amp;c[31m', "二 <![CDATA[x]]>"])
 
-    def test_today_board_when_the_old_page_holds_no_hot_word(self):
+    def test_board_data_when_the_old_page_holds_no_hot_word(self):
         self.services.serve_board(1, b"<html><body>moved</body></html>")
-        with open(os.path.join(board_pages.DATA, "today_flat.html"), "rb") as f:
-            self.services.serve_today_board("realtime", f.read())
+        with open(os.path.join(board_pages.DATA, "board_data_flat.html"), "rb") as f:
+            self.services.serve_board_data("realtime", f.read())
         code, out, err = self.run_qelvora("--board", "实时热点", "--format", "json")
         self.assertEqual((code, err), (0, ""))
         rows = json.loads(out)["rows"]
@@ -213,7 +213,7 @@ class CommandLineTest(unittest.TestCase):
         self.assertEqual(self.services.count(), 0)
 
     def test_a_board_without_rows_says_why(self):
-        # 热点人物 has no counterpart on today's service.
+        # 热点人物 has no counterpart on the board service.
         self.services.serve_board(258, b"<html><body>nothing</body></html>")
         self.assert_fails(["--board", "热点人物"], 1, "此榜单已停止更新")
         # A status other than 2xx: the service answered.

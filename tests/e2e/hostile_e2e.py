@@ -33,7 +33,7 @@ from stress_session import StressSession, peak_rss_kb, report, reset_peak_rss
 BINARY = None
 ROLE = None
 
-# 娱乐热点 (344) has no counterpart on today's service: a page without rows says so in the
+# 娱乐热点 (344) has no counterpart on the board service: a page without rows says so in the
 # list instead of asking for another page.
 HOSTILE_ITEM, HOSTILE_BOARD = 6, 344
 # Two boards that answer at once, with different rows, taken in turn to time the program's

@@ -263,17 +263,17 @@ def json_search_page(entries):
                       ensure_ascii=False).encode("utf-8")
 
 
-TODAYS_TITLE_CLASS = "index-module_articleTitle_3fa9c"
-TODAYS_WRAP_CLASS = "index-module_articleWrap_2Zdcz"
+MODULE_TITLE_CLASS = "index-module_articleTitle_3fa9c"
+MODULE_WRAP_CLASS = "index-module_articleWrap_2Zdcz"
 
 
-def todays_article_page(page_title, body, heading=None, marked=True):
-    """An article page in the platform's markup of today, in UTF-8. heading: the title
+def article_module_page(page_title, body, heading=None, marked=True):
+    """An article page in the platform's module markup, in UTF-8. heading: the title
     heading (an h2 of the title's style module), left out when None. marked: the body is the
     element marked data-testid="article" inside the article's wrap div; otherwise the wrap
     div holds the body itself. Neither the title nor the body stands where the platform's
     old patterns look."""
-    heading_line = ('<h2 class="%s">%s</h2>\n' % (TODAYS_TITLE_CLASS, heading)
+    heading_line = ('<h2 class="%s">%s</h2>\n' % (MODULE_TITLE_CLASS, heading)
                     if heading is not None else "")
     inner = '<div data-testid="article">%s</div>' % body if marked else body
     page = ('<!DOCTYPE html>\n<html lang="zh-CN">\n<head>\n<meta charset="utf-8">\n'
@@ -285,7 +285,7 @@ def todays_article_page(page_title, body, heading=None, marked=True):
             '<div class="%s">%s</div>\n'
             '<div class="index-module_footer_Q2s1z"><div>举报/反馈</div></div>\n'
             "</div></div>\n</body>\n</html>\n"
-            % (page_title, heading_line, TODAYS_WRAP_CLASS, inner))
+            % (page_title, heading_line, MODULE_WRAP_CLASS, inner))
     return page.encode("utf-8")
 
 

@@ -31,10 +31,10 @@ protected:
     // Begins another fetch, superseding the one NewestFetch handed out.
     void Supersede() { fetches_->Begin(); }
 
-    // Every row of the list with exactly five cells, unwritten ones empty.
+    // Every row of the list with a cell for each column, unwritten ones empty.
     std::vector<std::vector<Text>> ListRows() const {
         auto rows = ui_.Rows(hotlist_ui::kList);
-        for (auto& row : rows) row.resize(5);
+        for (auto& row : rows) row.resize(hotlist_ui::kListColumnCount);
         return rows;
     }
     int LogCount(std::string_view operation) const {

@@ -26,28 +26,19 @@ TEST(TrendTable, ComparesWordsByteForByte) {
     EXPECT_EQ(kTrendPattern.size(), 37u);
     struct Case {
         const char* word;
-        bool known;
-        const char* markUtf8;
-        Colour colour;
+        HotWordTrend trend;
     };
-    for (const Case& c : std::vector<Case>{{"fair", true, "-", kBlack},
-                                           {"rise", true, "▲", kRed},
-                                           {"fall", true, "▼", kGreen},
-                                           {"RISE", false, "", 0},
-                                           {"Fall", false, "", 0},
-                                           {"fair ", false, "", 0},
-                                           {"new", false, "", 0},
-                                           {"", false, "", 0}}) {
+    for (const Case& c : std::vector<Case>{{"fair", HotWordTrend::Same},
+                                           {"rise", HotWordTrend::Up},
+                                           {"fall", HotWordTrend::Down},
+                                           {"RISE", HotWordTrend::Unknown},
+                                           {"Fall", HotWordTrend::Unknown},
+                                           {"fair ", HotWordTrend::Unknown},
+                                           {"new", HotWordTrend::Unknown},
+                                           {"", HotWordTrend::Unknown}}) {
         SCOPED_TRACE(c.word);
-        const auto mark = LookUpTrend(c.word);
-        ASSERT_EQ(mark.has_value(), c.known);
-        if (!mark) continue;
-        EXPECT_EQ(mark->mark, codepage::Utf8ToLocal(c.markUtf8));
-        EXPECT_EQ(mark->colour, c.colour);
+        EXPECT_EQ(TrendOfWord(c.word), c.trend);
     }
-    // The code-page bytes of the two arrows.
-    EXPECT_EQ(LookUpTrend("rise")->mark, "\xA1\xF8");
-    EXPECT_EQ(LookUpTrend("fall")->mark, "\xA8\x8B");
 }
 
 TEST_F(HotListTest, TrendsFillColumnsThreeAndFourInPageOrder) {

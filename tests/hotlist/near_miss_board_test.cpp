@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "hot_list_fixture.h"
+#include "hotlist/hot_word_rows.h"
 #include "hotlist/mark_trends.h"
 #include "hotlist/parse_hot_words.h"
 #include "support/board_page.h"
@@ -54,7 +55,7 @@ TEST_P(OneNearMiss, HidesNoneOfTheHotWordsAroundIt) {
         EXPECT_EQ(rows[r][0], hotWords[r].rank);
         EXPECT_EQ(rows[r][1], hotWords[r].word);
         EXPECT_EQ(rows[r][3], hotWords[r].searchIndex);
-        EXPECT_EQ(PaintedText(r, 4), LookUpTrend(hotWords[r].trend)->colour);
+        EXPECT_EQ(PaintedText(r, 4), MarkOf(TrendOfWord(hotWords[r].trend))->colour);
     }
 }
 

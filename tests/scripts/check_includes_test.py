@@ -60,7 +60,7 @@ class CheckIncludesTest(unittest.TestCase):
     def test_each_include_that_reaches_up_or_out_fails_and_is_named(self):
         cases = [
             # (planted file, its text, what the report must name)
-            ("src/hotlist/worker.cpp", '#include "app/hot_list_window.h"\n',
+            ("src/hotlist/worker.cpp", '#include "app/program.h"\n',
              "src/hotlist/worker.cpp:1"),
             ("src/speedread/reader.cpp", '#include <string>\n#include "hotlist/board.h"\n',
              "src/speedread/reader.cpp:2"),

@@ -8,8 +8,8 @@
 #include <thread>
 
 #include "speed_read_fixture.h"
+#include "speedread/article_module_markup.h"
 #include "speedread/article_page.h"
-#include "speedread/todays_article_markup.h"
 
 namespace qelvora::testing {
 namespace {
@@ -282,9 +282,9 @@ TEST(ArticleReaderSupersededTest, AViewSupersededAfterWritingRemovesItsPage) {
     EXPECT_TRUE(ui.WrittenFiles().empty()) << "a page nothing will show stays behind";
 }
 
-// Today's markup is read only where a pattern finds nothing, and a "匹配失败" is told only for
+// The module markup is read only where a pattern finds nothing, and a "匹配失败" is told only for
 // a part that neither way found.
-TEST_F(ArticleReaderTest, TodaysMarkupWhereAPatternFindsNothing) {
+TEST_F(ArticleReaderTest, ModuleMarkupWhereAPatternFindsNothing) {
     struct Case {
         const char* name;
         Bytes page;         // as served, UTF-8
@@ -292,18 +292,18 @@ TEST_F(ArticleReaderTest, TodaysMarkupWhereAPatternFindsNothing) {
         const char* body;   // UTF-8
         int failures;       // "匹配失败" boxes
     };
-    const Bytes marked = ReadDataFile("speedread/todays_article_testid.html");
-    const Bytes wrap = ReadDataFile("speedread/todays_article_wrap.html");
+    const Bytes marked = ReadDataFile("speedread/article_module_testid.html");
+    const Bytes wrap = ReadDataFile("speedread/article_module_wrap.html");
     const Case cases[] = {
         {"recorded: the title heading and the marked body", marked, "新能源汽车下乡活动今日启动",
          nullptr, 0},
         {"recorded: the page title and the wrap div", wrap, "開學第一課：航天員的太空課堂", nullptr,
          0},
-        {"the old title block, today's body",
+        {"the old title block, the module markup's body",
          "<meta charset=\"utf-8\"><div class=\"article-title\"><h2>旧标题</h2></div>\n"
          "<div data-testid=\"article\"><p>新</p>\n<p>正文</p></div>",
          "旧标题", "<p>新</p>\n<p>正文</p>", 0},
-        {"both patterns find their parts: today's markup is not read",
+        {"both patterns find their parts: the module markup is not read",
          ArticlePage("旧标题", "<p>旧正文</p>") +
              "<h2 class=\"index-module_articleTitle_1\">新标题</h2>"
              "<div data-testid=\"article\">新正文</div>",
@@ -332,10 +332,10 @@ TEST_F(ArticleReaderTest, TodaysMarkupWhereAPatternFindsNothing) {
         if (c.body != nullptr) {
             EXPECT_EQ(written, ArticlePageText(Local(c.title), Local(c.body)));
         } else {
-            // The recorded pages' bodies are checked where today's markup is cut; here the
+            // The recorded pages' bodies are checked where the module markup is cut; here the
             // page file carries that cut in the program's own page.
-            EXPECT_EQ(written, ArticlePageText(Local(c.title), TodaysArticleBody(Local(c.page))));
-            EXPECT_FALSE(TodaysArticleBody(Local(c.page)).empty());
+            EXPECT_EQ(written, ArticlePageText(Local(c.title), ArticleModuleBody(Local(c.page))));
+            EXPECT_FALSE(ArticleModuleBody(Local(c.page)).empty());
         }
         EXPECT_EQ(ui.Address(kBrowser), files.Written()[0]);
     }

@@ -24,9 +24,9 @@ public:
     bool Handle(const Event& event) override;
 
     // --- Routines other features attach to this window's events ---
-    // Step 2 of the window-created routine, after the left position was halved
-    // (loading SpeedReadWindow).
-    void AttachCreatedStep2(Routine routine);
+    // The window's creation, once it has moved aside and before the tree's group is
+    // selected: where the program loads SpeedReadWindow, which places itself beside it.
+    void AttachCreated(Routine routine);
     // Every window move, and once right after the window-created routine.
     void AttachMoved(Routine routine);
     // Double-click on 树型框1 (board selection).
@@ -81,7 +81,7 @@ private:
     static void Run(const Routine& routine);
 
     Toolkit& ui_;
-    Routine createdStep2_;
+    Routine created_;
     Routine moved_;
     Routine boardDoubleClick_;
     Routine timerTick_;

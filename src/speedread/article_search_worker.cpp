@@ -1,10 +1,10 @@
-#include "speedread/article_search.h"
+#include "speedread/article_search_worker.h"
 
 #include "controls/speed_read_controls.h"
 #include "http/address_encoding.h"
 #include "platform/codepage.h"
 #include "speedread/json_article_results.h"
-#include "speedread/search_fetch.h"
+#include "speedread/search_request.h"
 #include "speedread/search_verification.h"
 
 namespace qelvora {
@@ -74,10 +74,10 @@ int ParseArticleResults(const Text& page, LatestWork& search,
     return ShowArticleResults({CutArticleResults(page)}, search, openFirst);
 }
 
-void ArticleSearch(const std::string& address, LatestWork& search,
-                   const std::function<void()>& openFirst) {
+void ArticleSearchWorker(const std::string& address, LatestWork& search,
+                         const std::function<void()>& openFirst) {
     SearchCookies cookies;
-    const SearchAnswer answer = FetchSearchAnswer(address, search.StopToken(), cookies);
+    const SearchAnswer answer = SearchRequest(address, search.StopToken(), cookies);
     if (search.Cancelled()) return;
     SearchFindings findings{CutArticleResults(answer.page)};
     // A page that holds results is read whatever else it says: the verification's words can
@@ -90,7 +90,7 @@ void ArticleSearch(const std::string& address, LatestWork& search,
             findings.failure = answer.status;
         } else {
             const SearchAnswer json =
-                FetchSearchAnswer(JsonSearchAddress(address), search.StopToken(), cookies);
+                SearchRequest(JsonSearchAddress(address), search.StopToken(), cookies);
             if (search.Cancelled()) return;
             findings.results = CutJsonArticleResults(json.page);
             findings.verificationAsked = findings.results.matches == 0 && AsksForVerification(json);

@@ -1,4 +1,4 @@
-#include "hotlist/today_board_tabs.h"
+#include "hotlist/board_data_tabs.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 namespace qelvora::testing {
 namespace {
 
-// Today's counterparts by the board as the tree shows it, "group › board". The service's
+// The counterparts by the board as the tree shows it, "group › board". The service's
 // "game" and "car" tabs are gone: 网络游戏 and 热搜汽车 have none.
 const std::map<std::string, std::string> kExpectedTabs{
     {"热点 › 实时热点", "realtime"},
@@ -34,21 +34,21 @@ std::string TreePath(int item) {
            std::string(BoardCatalogue::Utf8Text(item));
 }
 
-TEST(TodayBoardTabs, NameExactlyTheCataloguesCounterpartBoards) {
+TEST(BoardDataTabs, NameExactlyTheCataloguesCounterpartBoards) {
     std::map<std::string, std::string> found;
     for (int item = 0; item < BoardCatalogue::kItemCount; ++item) {
         if (!BoardCatalogue::IsBoard(item)) continue;
-        const auto tab = TodayBoardTab(BoardCatalogue::BoardNumber(item));
+        const auto tab = BoardDataTab(BoardCatalogue::BoardNumber(item));
         if (tab) found[TreePath(item)] = std::string(*tab);
     }
     // Every expected board is in the catalogue under that name, and no other board has a tab.
     EXPECT_EQ(found, kExpectedTabs);
-    EXPECT_EQ(TodayBoardTab(0), std::nullopt);
+    EXPECT_EQ(BoardDataTab(0), std::nullopt);
 }
 
 // Through the tree as the window fills it from the catalogue: every board is double-clicked
 // and its page answers without hot words, so that a board with a counterpart asks for it.
-TEST(TodayBoardTabs, EachBoardOfTheTreeAsksForItsOwnCounterpart) {
+TEST(BoardDataTabs, EachBoardOfTheTreeAsksForItsOwnCounterpart) {
     MemoryToolkit ui;
     CellColourRegistry colours(ui);
     for (const BoardItem& item : BoardCatalogue::Items()) {

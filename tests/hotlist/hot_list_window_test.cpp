@@ -1,4 +1,4 @@
-#include "app/hot_list_window.h"
+#include "hotlist/hot_list_window.h"
 
 #include <gtest/gtest.h>
 
@@ -62,18 +62,18 @@ class CreationTest : public HotListWindowTest, public ::testing::WithParamInterf
 
 TEST_P(CreationTest, HalvesTheLeftSelectsTheGroupAndStartsTheTimerWithoutFetching) {
     toolkit.SetLeft(ui::kWindow, GetParam().centred);
-    int leftAtStep2 = 0;
-    int treeItemAtStep2 = 0;
-    window.AttachCreatedStep2([&] {
-        leftAtStep2 = toolkit.Left(ui::kWindow);
-        treeItemAtStep2 = toolkit.CurrentIndex(ui::kTree);
+    int leftWhenAttachedRuns = 0;
+    int treeItemWhenAttachedRuns = 0;
+    window.AttachCreated([&] {
+        leftWhenAttachedRuns = toolkit.Left(ui::kWindow);
+        treeItemWhenAttachedRuns = toolkit.CurrentIndex(ui::kTree);
     });
 
     Raise(EventKind::Created, ui::kWindowRef);
 
     EXPECT_EQ(toolkit.Left(ui::kWindow), GetParam().halved);
-    EXPECT_EQ(leftAtStep2, GetParam().halved);
-    EXPECT_EQ(treeItemAtStep2, -1);  // step 2 comes before the tree selection
+    EXPECT_EQ(leftWhenAttachedRuns, GetParam().halved);
+    EXPECT_EQ(treeItemWhenAttachedRuns, -1);  // it runs before the tree selection
     EXPECT_EQ(toolkit.CurrentIndex(ui::kTree), 1);
     EXPECT_EQ(toolkit.TimerPeriod(ui::kTimer), 60000);
     EXPECT_EQ(toolkit.ThreadsStarted(), 0);

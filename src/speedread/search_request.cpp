@@ -1,4 +1,4 @@
-#include "speedread/search_fetch.h"
+#include "speedread/search_request.h"
 
 #include <string_view>
 #include <utility>
@@ -54,8 +54,8 @@ Text ResolveLocation(const Text& from, const Text& location) {
     return Text(origin) + Text(folder) + location;
 }
 
-SearchAnswer FetchSearchAnswer(const std::string& address, std::stop_token stop,
-                               SearchCookies& cookies) {
+SearchAnswer SearchRequest(const std::string& address, std::stop_token stop,
+                           SearchCookies& cookies) {
     Text current = address;
     for (int hop = 0; hop <= kSearchRedirectHops; ++hop) {
         Text status;

@@ -1,4 +1,4 @@
-#include "hotlist/fill_today_board.h"
+#include "hotlist/fill_board_data.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "hot_list_fixture.h"
-#include "hotlist/today_board.h"
+#include "hotlist/board_data.h"
 #include "recorded_pages.h"
 
 namespace qelvora::testing {
@@ -31,14 +31,14 @@ Colour MarkColour(const std::string& mark) {
     return kBlack;
 }
 
-class FillTodayBoardPages : public HotListTest, public ::testing::WithParamInterface<ShownCase> {};
+class FillBoardDataPages : public HotListTest, public ::testing::WithParamInterface<ShownCase> {};
 
-TEST_P(FillTodayBoardPages, ShowFiveColumnsColouredAndPaintOnce) {
-    const auto entries = ParseTodayBoard(RecordedPage(GetParam().page));
+TEST_P(FillBoardDataPages, ShowFiveColumnsColouredAndPaintOnce) {
+    const auto entries = ParseBoardDataComment(RecordedPage(GetParam().page));
     ASSERT_TRUE(entries.has_value());
     FetchGuard list = NewestFetch();
 
-    FillTodayBoard(*entries, list);
+    FillBoardData(*entries, list);
 
     const std::vector<ShownRow>& expected = GetParam().rows;
     const auto rows = ListRows();
@@ -66,8 +66,8 @@ TEST_P(FillTodayBoardPages, ShowFiveColumnsColouredAndPaintOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Recorded, FillTodayBoardPages,
-    ::testing::Values(ShownCase{"today_flat.html",
+    Recorded, FillBoardDataPages,
+    ::testing::Values(ShownCase{"board_data_flat.html",
                                 {{"置顶", "坚定信心 共创未来", "-", "4980210", "-"},
                                  {"1", "全国多地迎来降温", "新", "4907311", "▲"},
                                  {"2", "高铁新线路开通运营", "-", "4811098", "▼"},
@@ -75,12 +75,12 @@ INSTANTIATE_TEST_SUITE_P(
                                  {"4", "科学家发现新型材料", "新", "4655120", "▲"},
                                  {"5", "周末出行指南", "-", "4599003", "▼"}}},
                       // The pinned entry stands third on the page and first in the list.
-                      ShownCase{"today_nested.html",
+                      ShownCase{"board_data_nested.html",
                                 {{"置顶", "少年的夏天", "-", "1987000", "▼"},
                                  {"1", "长空之翼", "新", "2210044", "▲"},
                                  {"2", "雪山救援", "-", "2004381", "-"},
                                  {"3", "海底两万里", "-", "1500230", "▼"}}},
-                      ShownCase{"today_unknown_changes.html",
+                      ShownCase{"board_data_unknown_changes.html",
                                 {{"1", "升温", "-", "900", ""},
                                  {"2", "大写", "-", "800", ""},
                                  {"3", "空白", "-", "700", ""},
@@ -93,17 +93,17 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(HotListTest, NoEntriesWriteNothing) {
     FetchGuard list = NewestFetch();
-    FillTodayBoard({}, list);
+    FillBoardData({}, list);
     EXPECT_TRUE(ui_.Log().empty());
 }
 
-TEST_F(HotListTest, TodaysRowsOfASupersededFetchAreDropped) {
-    const auto entries = ParseTodayBoard(RecordedPage("today_flat.html"));
+TEST_F(HotListTest, BoardDataRowsOfASupersededFetchAreDropped) {
+    const auto entries = ParseBoardDataComment(RecordedPage("board_data_flat.html"));
     ASSERT_TRUE(entries.has_value());
     FetchGuard list = NewestFetch();
     Supersede();
 
-    FillTodayBoard(*entries, list);
+    FillBoardData(*entries, list);
 
     EXPECT_TRUE(ui_.Log().empty());
     EXPECT_EQ(colours_.ColoursOf(hotlist_ui::kList, 1, 2), std::nullopt);

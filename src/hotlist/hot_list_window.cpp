@@ -1,4 +1,4 @@
-#include "app/hot_list_window.h"
+#include "hotlist/hot_list_window.h"
 
 #include <algorithm>
 #include <cmath>
@@ -73,7 +73,7 @@ bool HotListWindow::Handle(const Event& event) {
     return true;
 }
 
-void HotListWindow::AttachCreatedStep2(Routine routine) { createdStep2_ = std::move(routine); }
+void HotListWindow::AttachCreated(Routine routine) { created_ = std::move(routine); }
 void HotListWindow::AttachMoved(Routine routine) { moved_ = std::move(routine); }
 void HotListWindow::AttachBoardDoubleClick(Routine routine) {
     boardDoubleClick_ = std::move(routine);
@@ -88,7 +88,7 @@ void HotListWindow::OnCreated() {
     // The window opens centred; halving its left moves it aside for SpeedReadWindow.
     // Integer division truncates toward zero.
     ui_.SetLeft(ui::kWindow, ui_.Left(ui::kWindow) / 2);
-    Run(createdStep2_);
+    Run(created_);
     // The group "热点": no board is fetched at start.
     ui_.SetCurrentIndex(ui::kTree, 1);
     ApplyAutoRefresh();

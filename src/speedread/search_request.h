@@ -1,8 +1,9 @@
 #pragma once
-// Fetching one of the web search's answers for the article search. Redirects are followed
-// here, one hop at a time, rather than by the transport: where a redirect points is what
-// tells a refused search (sent to a verification service) from an ordinary move, and the
-// transport reports only the last response of a chain it followed itself.
+// SearchRequest: one request of the article search to the web search, and the answer it gets,
+// as HttpRequest is one request of a page. Redirects are followed here, one hop at a time,
+// rather than by the transport: where a redirect points is what tells a refused search (sent
+// to a verification service) from an ordinary move, and the transport reports only the last
+// response of a chain it followed itself.
 
 #include <map>
 #include <stop_token>
@@ -34,8 +35,8 @@ struct SearchAnswer {
 
 // address: absolute, local text. cookies: kept across the hops, and across the requests of
 // one search.
-SearchAnswer FetchSearchAnswer(const std::string& address, std::stop_token stop,
-                               SearchCookies& cookies);
+SearchAnswer SearchRequest(const std::string& address, std::stop_token stop,
+                           SearchCookies& cookies);
 
 // Where a Location value leads from the address that answered with it: an absolute address
 // as it stands, "//host/..." on the same scheme, "/path" on the same scheme, host and port,

@@ -1,4 +1,4 @@
-#include "speedread/todays_article_markup.h"
+#include "speedread/article_module_markup.h"
 
 #include <array>
 #include <optional>
@@ -88,22 +88,22 @@ Text DocumentTitle(const Text& page) {
 
 }  // namespace
 
-Text TodaysArticleTitle(const Text& page) {
+Text ArticleModuleTitle(const Text& page) {
     const auto heading = FirstElementContent(page, [](const HtmlStartTag& tag) {
-        return HasTagName(tag, "h2") && HasClassBeginningWith(tag, kTodaysTitleClass);
+        return HasTagName(tag, "h2") && HasClassBeginningWith(tag, kModuleTitleClass);
     });
     if (HoldsSomething(heading)) return Text(TrimWhiteSpace(*heading));
     if (Text openGraph = OpenGraphTitle(page); !openGraph.empty()) return openGraph;
     return DocumentTitle(page);
 }
 
-Text TodaysArticleBody(const Text& page) {
+Text ArticleModuleBody(const Text& page) {
     const auto marked = FirstElementContent(page, [](const HtmlStartTag& tag) {
         return HtmlAttribute(tag, "data-testid") == "article";
     });
     if (HoldsSomething(marked)) return Text(*marked);
     const auto wrap = FirstElementContent(page, [](const HtmlStartTag& tag) {
-        return HasTagName(tag, "div") && HasClassBeginningWith(tag, kTodaysBodyClass);
+        return HasTagName(tag, "div") && HasClassBeginningWith(tag, kModuleBodyClass);
     });
     return HoldsSomething(wrap) ? Text(*wrap) : Text();
 }

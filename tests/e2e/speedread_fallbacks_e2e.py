@@ -1,11 +1,11 @@
 #!/usr/bin/python3
 """End-to-end: keyword searches of the real qelvora under Xvfb against the search and the
-article platform as they answer today. A search refused with a redirect to a verification
+article platform in their newer forms. A search refused with a redirect to a verification
 service leaves the article list empty with a line saying so, and one message box; a search
 whose result page holds no result the pattern finds is read from the search's JSON form; and
-articles in the platform's markup of today are shown in the browser, text and picture.
+articles in the platform's module markup are shown in the browser, text and picture.
 
-    speedread_today_e2e.py <path to qelvora>"""
+    speedread_fallbacks_e2e.py <path to qelvora>"""
 
 import os
 import sys
@@ -44,7 +44,7 @@ def json_entries(services):
     ]
 
 
-class TodaysServices(unittest.TestCase):
+class FallbackForms(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.services = services_module.SpeedReadServices()
@@ -56,9 +56,9 @@ class TodaysServices(unittest.TestCase):
         s.serve_search_json(JSON_WORD, services_module.json_search_page(json_entries(s)))
         cls.marked_body = MARKED_BODY.format(base=s.base)
         cls.wrap_body = WRAP_BODY.format(base=s.base)
-        s.serve_article(31, services_module.todays_article_page(
+        s.serve_article(31, services_module.article_module_page(
             MARKED_PAGE_TITLE, cls.marked_body, heading=MARKED_HEADING))
-        s.serve_article(32, services_module.todays_article_page(
+        s.serve_article(32, services_module.article_module_page(
             WRAP_PAGE_TITLE, cls.wrap_body, marked=False))
         s.serve_picture("/magenta.png", MAGENTA)
         s.serve_picture("/cyan.png", CYAN)
@@ -93,7 +93,7 @@ class TodaysServices(unittest.TestCase):
         self.assertEqual(session.windows(BOX), [])
 
         shot = session.app.screenshot()
-        save_screenshot(shot, "speedread_today_verification")
+        save_screenshot(shot, "speedread_fallbacks_verification")
         self.assertEqual(session.article_rows(shot), [])
         # The list's empty area is no longer empty: the line saying why is drawn there.
         self.assertGreater(session.list_changes(empty, shot), 150,
@@ -104,14 +104,14 @@ class TodaysServices(unittest.TestCase):
         self.assertEqual(requests[0].search_word(), VERIFY_WORD)
         self.assertFalse(requests[0].is_json_search())
 
-    def test_2_the_json_form_fills_the_list_and_todays_article_is_shown(self):
+    def test_2_the_json_form_fills_the_list_and_article_module_is_shown(self):
         session = self.session
         before = self.search(JSON_WORD)
         page = self.services.wait_for_request("/s", 10, since=before)
         self.assertIsNotNone(page, "no search")
         self.assertFalse(page.is_json_search())
         shot, picture = session.wait_for_picture(MAGENTA)
-        save_screenshot(shot, "speedread_today_article")
+        save_screenshot(shot, "speedread_fallbacks_article")
         self.assertIsNotNone(picture, "the article's picture was not painted:\n" +
                              session.app.stderr())
 

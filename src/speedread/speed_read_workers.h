@@ -1,9 +1,10 @@
 #pragma once
-// What starts article searches and article views, and keeps them in order: the last search
-// started decides the article list and starts the only article view that counts; the last
-// article view started decides the browser. A superseded search or view has its transfers
-// cancelled and never writes. Everything here is started on the window thread; the work
-// itself runs on threads of its own.
+// SpeedReadWorkers: the running workers of speed-reading, article searches
+// (ArticleSearchWorker) and article views (ArticleReader); what starts them and keeps them in
+// order, and the page files the views write. The last search started decides the article list
+// and starts the only article view that counts; the last article view started decides the
+// browser. A superseded search or view has its transfers cancelled and never writes.
+// Everything here is started on the window thread; the work itself runs on threads of its own.
 //
 // While the latest search or view runs, SpeedReadWindow shows a sign of work ("正在搜索…",
 // "正在读取…"; a search's outweighs a view's). It ends when the work ends, however it ends,
@@ -21,10 +22,10 @@
 
 namespace qelvora {
 
-class ArticleSearches : public std::enable_shared_from_this<ArticleSearches> {
+class SpeedReadWorkers : public std::enable_shared_from_this<SpeedReadWorkers> {
 public:
     // searchBase: scheme, host and port of the web search, without a trailing slash.
-    ArticleSearches(Toolkit& ui, std::string searchBase);
+    SpeedReadWorkers(Toolkit& ui, std::string searchBase);
 
     // Searches for the hot word of HotListWindow's current row (empty with none: the bare
     // site restriction), as many articles as 编辑框2 of HotListWindow asks for.

@@ -1,5 +1,5 @@
-// A board whose page gives no hot word falls back to its counterpart on today's service;
-// a list left without rows says why.
+// A board whose page gives no hot word falls back to its counterpart's data on the board
+// service; a list left without rows says why.
 
 #include <gtest/gtest.h>
 
@@ -32,7 +32,7 @@ std::vector<Text> FlatPageWords() {
     return words;
 }
 
-BoardSelectionTest::Answer TodayPage(const std::string& name) {
+BoardSelectionTest::Answer DataPage(const std::string& name) {
     return {.body = RecordedBytes(name), .contentType = "text/html; charset=utf-8"};
 }
 
@@ -41,11 +41,11 @@ protected:
     void Fetch() { GetParam() ? selection_.RefreshBoard() : selection_.SelectBoard(); }
 };
 
-TEST_P(FallbackTest, BoardPageWithoutHotWordsFillsTheListFromTodaysBoard) {
-    // The old address now answers with a page of today's kind, which the patterns do not
+TEST_P(FallbackTest, BoardPageWithoutHotWordsFillsTheListFromTheBoardData) {
+    // The old address now answers with a board data page, which the patterns do not
     // read; its data must not be taken for the board's.
-    Serve("/buzz?b=1", TodayPage("today_nested.html"));
-    Serve(kRealtime, TodayPage("today_flat.html"));
+    Serve("/buzz?b=1", DataPage("board_data_nested.html"));
+    Serve(kRealtime, DataPage("board_data_flat.html"));
 
     Fetch();
 
@@ -63,14 +63,14 @@ TEST_P(FallbackTest, BoardPageWithoutHotWordsFillsTheListFromTodaysBoard) {
     EXPECT_EQ(PaintedText(1, 2), kRed);
     EXPECT_EQ(PaintedText(2, 4), kGreen);
     EXPECT_EQ(ui_.PlaceholderText(kList), "");
-    // The caption and CurrentBoardUrl still name the board, not today's page.
+    // The caption and CurrentBoardUrl still name the board, not its data's page.
     EXPECT_EQ(selection_.CurrentBoardUrl(), server_.Url("/buzz?b=1"));
     EXPECT_EQ(LogCount("ResumeRedraw "), 1);
 }
 
-TEST_P(FallbackTest, TodaysBoardOf2026ShowsEveryEntryWithItsNewMarks) {
+TEST_P(FallbackTest, BoardDataOf2026ShowsEveryEntryWithItsNewMarks) {
     Serve("/buzz?b=1", {.body = Page({})});
-    Serve(kRealtime, TodayPage("today_2026.html"));
+    Serve(kRealtime, DataPage("board_data_2026.html"));
 
     Fetch();
 
@@ -95,7 +95,7 @@ TEST_P(FallbackTest, TodaysBoardOf2026ShowsEveryEntryWithItsNewMarks) {
 
 TEST_P(FallbackTest, BoardPageWithHotWordsIsEnough) {
     Serve("/buzz?b=1", {.body = Page({"alpha"})});
-    Serve(kRealtime, TodayPage("today_flat.html"));
+    Serve(kRealtime, DataPage("board_data_flat.html"));
 
     Fetch();
 
@@ -106,7 +106,7 @@ TEST_P(FallbackTest, BoardPageWithHotWordsIsEnough) {
 INSTANTIATE_TEST_SUITE_P(Fetch, FallbackTest, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Tick" : "DoubleClick"; });
 
-// An answer of the board service: a recorded page of today's kind, or else an old board
+// An answer of the board service: a recorded board data page, or else an old board
 // page without hot words.
 struct Reply {
     int status = 200;
@@ -118,10 +118,10 @@ struct WhyCase {
     const char* name;
     int item;
     Reply board;
-    std::optional<Reply> today;  // nullopt: the service does not know the address (404)
+    std::optional<Reply> data;  // nullopt: the service does not know the address (404)
     std::string line;            // UTF-8
     int rows = 0;
-    // The JSON address is asked when today's page arrived without readable data.
+    // The JSON address is asked when the data's page arrived without readable data.
     bool asksAnswer = false;
     std::optional<Reply> answer{};
 };
@@ -134,7 +134,7 @@ protected:
         if (reply.recorded.empty()) {
             return {.status = reply.status, .reason = reply.reason, .body = Page({})};
         }
-        Answer answer = TodayPage(reply.recorded);
+        Answer answer = DataPage(reply.recorded);
         answer.status = reply.status;
         answer.reason = reply.reason;
         return answer;
@@ -147,7 +147,7 @@ TEST_P(WhyLineTest, ListWithoutRowsSaysWhy) {
     const bool hasCounterpart = c.item != kBoard62Item;
     const std::string boardTarget = hasCounterpart ? "/buzz?b=1" : "/buzz?b=62";
     Serve(boardTarget, AnswerOf(c.board));
-    if (c.today) Serve(kRealtime, AnswerOf(*c.today));
+    if (c.data) Serve(kRealtime, AnswerOf(*c.data));
     if (c.answer) Serve(kRealtimeAnswer, AnswerOf(*c.answer));
 
     selection_.SelectBoard();
@@ -165,48 +165,73 @@ const Reply kServerError{.status = 500, .reason = "Internal Server Error"};
 INSTANTIATE_TEST_SUITE_P(
     Cases, WhyLineTest,
     ::testing::Values(
-        WhyCase{"TodaysBoardEmpty",
+        WhyCase{"BoardDataEmpty",
                 kBoard1Item,
                 {},
-                Reply{.recorded = "today_empty.html"},
+                Reply{.recorded = "board_data_empty.html"},
                 "没有找到热点词"},
         // A page without readable data sends the worker to the JSON address; where that
         // fails too, its failure is named.
-        WhyCase{"TodaysBoardMalformedAnswerEmpty", kBoard1Item, {},
-                Reply{.recorded = "malformed/truncated.html"}, "没有找到热点词", 0, true,
+        WhyCase{"BoardDataMalformedAnswerEmpty",
+                kBoard1Item,
+                {},
+                Reply{.recorded = "malformed/truncated.html"},
+                "没有找到热点词",
+                0,
+                true,
                 Reply{.recorded = "malformed/cards_empty.html"}},
-        WhyCase{"TodaysPageWithoutDataNoAnswer", kBoard1Item, {},
-                Reply{.recorded = "malformed/no_data_comment.html"}, "404 Not Found", 0, true},
-        WhyCase{"TodaysShellPageAnswered", kBoard1Item, {}, Reply{.recorded = "today_shell.html"},
-                "", 51, true, Reply{.recorded = "today_2026_answer.json"}},
+        WhyCase{"DataPageWithoutDataNoAnswer",
+                kBoard1Item,
+                {},
+                Reply{.recorded = "malformed/no_data_comment.html"},
+                "404 Not Found",
+                0,
+                true},
+        WhyCase{"DataShellPageAnswered",
+                kBoard1Item,
+                {},
+                Reply{.recorded = "board_data_shell.html"},
+                "",
+                51,
+                true,
+                Reply{.recorded = "board_data_2026_answer.json"}},
         // The page's address answering with the data alone is read as it is.
-        WhyCase{"TodaysPageIsTheDataAlone", kBoard1Item, {},
-                Reply{.recorded = "today_2026_answer.json"}, "", 51},
-        WhyCase{"TodaysShellPageAnswerFailed", kBoard1Item, {},
-                Reply{.recorded = "today_shell.html"}, "503 Service Unavailable", 0, true,
+        WhyCase{"DataPageIsTheDataAlone",
+                kBoard1Item,
+                {},
+                Reply{.recorded = "board_data_2026_answer.json"},
+                "",
+                51},
+        WhyCase{"DataShellPageAnswerFailed",
+                kBoard1Item,
+                {},
+                Reply{.recorded = "board_data_shell.html"},
+                "503 Service Unavailable",
+                0,
+                true,
                 Reply{.status = 503, .reason = "Service Unavailable"}},
-        WhyCase{"TodaysBoardFailed",
+        WhyCase{"BoardDataFailed",
                 kBoard1Item,
                 {},
                 Reply{.status = 503, .reason = "Service Unavailable"},
                 "503 Service Unavailable"},
         // The failure named is the counterpart's: it decides what the list shows.
-        WhyCase{"BoardPageFailedTodaysBoardNotFound", kBoard1Item, kServerError, std::nullopt,
+        WhyCase{"BoardPageFailedBoardDataNotFound", kBoard1Item, kServerError, std::nullopt,
                 "404 Not Found"},
-        WhyCase{"BoardPageFailedTodaysBoardFine", kBoard1Item, kServerError,
-                Reply{.recorded = "today_flat.html"}, "", 6},
+        WhyCase{"BoardPageFailedBoardDataFine", kBoard1Item, kServerError,
+                Reply{.recorded = "board_data_flat.html"}, "", 6},
         // An error page is read as it came, as a board page is.
-        WhyCase{
-            "TodaysErrorPageWithEntries",
-            kBoard1Item,
-            {},
-            Reply{
-                .status = 500, .reason = "Internal Server Error", .recorded = "today_nested.html"},
-            "500 Internal Server Error",
-            4},
+        WhyCase{"DataErrorPageWithEntries",
+                kBoard1Item,
+                {},
+                Reply{.status = 500,
+                      .reason = "Internal Server Error",
+                      .recorded = "board_data_nested.html"},
+                "500 Internal Server Error",
+                4},
         WhyCase{"NoCounterpartNoHotWords", kBoard62Item, {}, std::nullopt, "此榜单已停止更新"},
-        WhyCase{"NoCounterpartTodaysKindOfPage", kBoard62Item,
-                Reply{.recorded = "today_flat.html"}, std::nullopt, "此榜单已停止更新"},
+        WhyCase{"NoCounterpartBoardDataPage", kBoard62Item,
+                Reply{.recorded = "board_data_flat.html"}, std::nullopt, "此榜单已停止更新"},
         WhyCase{"NoCounterpartFailed",
                 kBoard62Item,
                 {.status = 502, .reason = "Bad Gateway"},
@@ -230,8 +255,8 @@ TEST_F(BoardSelectionTest, NextFetchClearsTheLine) {
     EXPECT_EQ(ui_.PlaceholderText(kList), "");
 }
 
-TEST_F(BoardSelectionTest, UnreachableTodaysBoardShowsItsNumberedFailure) {
-    // The board page answers without hot words; today's board is cut off before any answer.
+TEST_F(BoardSelectionTest, UnreachableBoardDataShowsItsNumberedFailure) {
+    // The board page answers without hot words; the board data is cut off before any answer.
     LoopbackServer cutOff([](const ReceivedRequest& request, LoopbackConnection& reply) {
         if (request.target == "/buzz?b=1") {
             reply.Send(LoopbackServer::Response(200, "OK", {}, Page({})));
@@ -251,11 +276,11 @@ TEST_F(BoardSelectionTest, UnreachableTodaysBoardShowsItsNumberedFailure) {
     EXPECT_TRUE(ListRows().empty());
 }
 
-// A newer fetch starts while today's board is still being fetched.
-class SupersedingTodaysFetchTest : public BoardSelectionTest,
+// A newer fetch starts while the board data is still being fetched.
+class SupersedingBoardDataFetchTest : public BoardSelectionTest,
                                    public ::testing::WithParamInterface<bool> {};
 
-TEST_P(SupersedingTodaysFetchTest, CancelsItAndTheListHoldsOnlyTheNewerBoard) {
+TEST_P(SupersedingBoardDataFetchTest, CancelsItAndTheListHoldsOnlyTheNewerBoard) {
     const bool secondIsTick = GetParam();
     ui_.SetRunThreadsInline(false);
     Serve("/buzz?b=1", {.body = Page({})});
@@ -267,7 +292,7 @@ TEST_P(SupersedingTodaysFetchTest, CancelsItAndTheListHoldsOnlyTheNewerBoard) {
     ui_.SetCurrentIndex(kTree, kBoard62Item);
     secondIsTick ? selection_.RefreshBoard() : selection_.SelectBoard();
 
-    // Today's transfer is cut off (its connection closes) long before its time-out.
+    // The board data's transfer is cut off (its connection closes) long before its time-out.
     for (int i = 0; i < 100 && !hangEnded_; ++i) std::this_thread::sleep_for(100ms);
     EXPECT_TRUE(hangEnded_);
     for (int i = 0; i < 100 && Words().empty(); ++i) std::this_thread::sleep_for(100ms);
@@ -279,21 +304,21 @@ TEST_P(SupersedingTodaysFetchTest, CancelsItAndTheListHoldsOnlyTheNewerBoard) {
     EXPECT_EQ(ui_.SuspendedControl(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(SecondFetch, SupersedingTodaysFetchTest, ::testing::Values(false, true),
+INSTANTIATE_TEST_SUITE_P(SecondFetch, SupersedingBoardDataFetchTest, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Tick" : "DoubleClick"; });
 
-TEST_F(BoardSelectionTest, TodaysPageArrivingLateIsDropped) {
-    // Today's answer is held back until the newer fetch has filled the list; if it still
+TEST_F(BoardSelectionTest, DataPageArrivingLateIsDropped) {
+    // The board data's answer is held back until the newer fetch has filled the list; if it still
     // reaches its worker, none of its rows and no line of it may join the list.
     ui_.SetRunThreadsInline(false);
     std::promise<void> newerFilled;
     std::shared_future<void> newerFilledFuture = newerFilled.get_future().share();
-    const Bytes todaysPage = RecordedBytes("today_flat.html");
+    const Bytes dataPage = RecordedBytes("board_data_flat.html");
     LoopbackServer slow([&](const ReceivedRequest& request, LoopbackConnection& reply) {
         if (request.target == kRealtime) {
             newerFilledFuture.wait_for(10s);
             reply.Send(LoopbackServer::Response(
-                200, "OK", {"Content-Type: text/html; charset=utf-8"}, todaysPage));
+                200, "OK", {"Content-Type: text/html; charset=utf-8"}, dataPage));
         } else if (request.target == "/buzz?b=1") {
             reply.Send(LoopbackServer::Response(200, "OK", {}, Page({})));
         } else {
@@ -314,7 +339,7 @@ TEST_F(BoardSelectionTest, TodaysPageArrivingLateIsDropped) {
     EXPECT_EQ(ui_.PlaceholderText(kList), "");
 }
 
-TEST_F(BoardSelectionTest, ProgramEndStopsTodaysFetchPromptly) {
+TEST_F(BoardSelectionTest, ProgramEndStopsTheBoardDataFetchPromptly) {
     ui_.SetRunThreadsInline(false);
     Serve("/buzz?b=1", {.body = Page({})});
     Serve(kRealtime, {.hang = true});

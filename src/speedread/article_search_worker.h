@@ -1,6 +1,7 @@
 #pragma once
-// The article search: a web search restricted to the article platform's host, whose answer
-// fills the article list of SpeedReadWindow, after which the first article opens.
+// ArticleSearchWorker, the body of an article search's thread: a web search restricted to the
+// article platform's host (its requests made by SearchRequest), whose answer fills the article
+// list of SpeedReadWindow, after which the first article opens.
 
 #include <functional>
 #include <string>
@@ -50,7 +51,7 @@ int ParseArticleResults(const Text& page, LatestWork& search,
 // and so does a failed one (no 2xx response); otherwise the search's JSON form of the same
 // query is fetched and read. Then ShowArticleResults. The previous results stay in the list while
 // the pages are fetched.
-void ArticleSearch(const std::string& address, LatestWork& search,
-                   const std::function<void()>& openFirst);
+void ArticleSearchWorker(const std::string& address, LatestWork& search,
+                         const std::function<void()>& openFirst);
 
 }  // namespace qelvora

@@ -1,4 +1,4 @@
-#include "speedread/article_search.h"
+#include "speedread/article_search_worker.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +27,7 @@ std::vector<std::vector<Text>> ArticleRows(const MemoryToolkit& ui) {
 
 TEST(ArticleSearchAddress, WordAndCountCannotCutOrChangeTheQuery) {
     struct Case {
-        const char* word;   // UTF-8
+        const char* word;  // UTF-8
         const char* count;
         const char* query;  // what follows the base
     };
@@ -52,7 +52,8 @@ TEST(CutArticleResults, OnlyResultsWithATimeGetARowAndEveryMatchCounts) {
     const std::string page = SearchResultPage({
         {"第一篇", "2026年12月1日", "http://r.test/link?url=1"},
         {"没有时间", "", "http://r.test/link?url=2"},
-        {"Third &amp; &quot;last&quot; \\u4e00 <em>x</em>", "3小时前", "http://r.test/link?url=3&amp;b=1"},
+        {"Third &amp; &quot;last&quot; \\u4e00 <em>x</em>", "3小时前",
+         "http://r.test/link?url=3&amp;b=1"},
     });
     const ArticleResults results = CutArticleResults(Local(page));
     EXPECT_EQ(results.matches, 3);
@@ -60,8 +61,9 @@ TEST(CutArticleResults, OnlyResultsWithATimeGetARowAndEveryMatchCounts) {
     EXPECT_EQ(results.rows[0],
               (ArticleResult{Local("第一篇"), Local("2026年12月1日"), "http://r.test/link?url=1"}));
     // The title reads as a person would write it; the link stays exactly as the page has it.
-    EXPECT_EQ(results.rows[1], (ArticleResult{Local("Third & \"last\" 一 <em>x</em>"),
-                                              Local("3小时前"), "http://r.test/link?url=3&amp;b=1"}));
+    EXPECT_EQ(results.rows[1],
+              (ArticleResult{Local("Third & \"last\" 一 <em>x</em>"), Local("3小时前"),
+                             "http://r.test/link?url=3&amp;b=1"}));
 }
 
 // Results that nearly match, each costing a backtracking engine work that grows with the
@@ -71,8 +73,8 @@ TEST(CutArticleResults, NearMissesOnOneLineHideNoResultAfterThem) {
     const std::string nearMiss =
         "c-abstract\">" + std::string(100, 'x') + "</div>" + std::string(100, '{') + "\"title\":\"";
     while (nearMisses.size() < (2u << 20)) nearMisses += nearMiss;
-    std::string page = SearchResultPage({{"第一篇", "1日", "http://r.test/1"},
-                                         {"第二篇", "2日", "http://r.test/2"}});
+    std::string page = SearchResultPage(
+        {{"第一篇", "1日", "http://r.test/1"}, {"第二篇", "2日", "http://r.test/2"}});
     page.insert(page.find("<div class=\"result\">"), nearMisses);
 
     const ArticleResults results = CutArticleResults(Local(page));
@@ -116,9 +118,9 @@ TEST_F(ParseArticleResultsTest, RowsAreNumberedByRowNotByMatchAndTheFirstOpens) 
         {"三", "3日", "http://r.test/3"},
     });
     EXPECT_EQ(ParseArticleResults(Local(page), search_.work, open_), 3);
-    EXPECT_EQ(ArticleRows(ui_),
-              (std::vector<std::vector<Text>>{{"1", Local("一"), Local("1日"), "http://r.test/1"},
-                                              {"2", Local("三"), Local("3日"), "http://r.test/3"}}));
+    EXPECT_EQ(ArticleRows(ui_), (std::vector<std::vector<Text>>{
+                                    {"1", Local("一"), Local("1日"), "http://r.test/1"},
+                                    {"2", Local("三"), Local("3日"), "http://r.test/3"}}));
     EXPECT_EQ(opened_, 1);
     EXPECT_TRUE(ui_.MessageBoxes().empty());
 }
@@ -163,11 +165,9 @@ TEST_F(ParseArticleResultsTest, ASupersededSearchNeitherWritesNorTells) {
     EXPECT_TRUE(ui_.MessageBoxes().empty());
 }
 
-
-// The whole search against today's service: its result page may hold no result the pattern
-// finds, because the service asks for a verification or because it now answers in its JSON
-// form.
-class ArticleSearchTodayTest : public ::testing::Test {
+// The whole search, whose result page may hold no result the pattern finds: the service asks
+// for a verification, or answers in its JSON form.
+class ArticleSearchWorkerTest : public ::testing::Test {
 protected:
     static constexpr const char* kWord = "降准";
 
@@ -179,7 +179,7 @@ protected:
     }
 
     void Search(const std::string& word = kWord) {
-        ArticleSearch(services_.Base() + Target(word), search_.work, [this] { ++opened_; });
+        ArticleSearchWorker(services_.Base() + Target(word), search_.work, [this] { ++opened_; });
     }
 
     std::vector<std::string> Targets() const {
@@ -200,7 +200,7 @@ protected:
 
 const std::string kAnotherLayout = "<html><body><div id=\"content_left\"></div></body></html>";
 
-TEST_F(ArticleSearchTodayTest, AVerificationEmptiesTheListSaysSoThereAndTellsOnce) {
+TEST_F(ArticleSearchWorkerTest, AVerificationEmptiesTheListSaysSoThereAndTellsOnce) {
     struct Case {
         const char* name;
         std::function<void(FakeServices&)> serve;
@@ -254,7 +254,7 @@ TEST_F(ArticleSearchTodayTest, AVerificationEmptiesTheListSaysSoThereAndTellsOnc
         ui.InsertRow(kArticles);  // a previous search's row
         c.serve(services);
         int opened = 0;
-        ArticleSearch(services.Base() + Target(), search.work, [&] { ++opened; });
+        ArticleSearchWorker(services.Base() + Target(), search.work, [&] { ++opened; });
 
         EXPECT_TRUE(ui.Rows(kArticles).empty());
         EXPECT_EQ(ui.PlaceholderText(kArticles), Local(kVerificationLine));
@@ -270,7 +270,7 @@ TEST_F(ArticleSearchTodayTest, AVerificationEmptiesTheListSaysSoThereAndTellsOnc
 }
 
 // A search that got no page asks once, not once more in the JSON form, and names the failure.
-TEST_F(ArticleSearchTodayTest, AFailedSearchAsksOnceAndSaysWhy) {
+TEST_F(ArticleSearchWorkerTest, AFailedSearchAsksOnceAndSaysWhy) {
     struct Case {
         const char* name;
         std::function<void(LoopbackConnection&)> answer;
@@ -291,7 +291,7 @@ TEST_F(ArticleSearchTodayTest, AFailedSearchAsksOnceAndSaysWhy) {
         MemoryToolkit ui;
         LatestWorkFixture search(ui);
         int opened = 0;
-        ArticleSearch(server.Url("") + Target(), search.work, [&] { ++opened; });
+        ArticleSearchWorker(server.Url("") + Target(), search.work, [&] { ++opened; });
 
         EXPECT_EQ(server.Requests().size(), 1u);
         EXPECT_TRUE(ui.Rows(kArticles).empty());
@@ -302,7 +302,7 @@ TEST_F(ArticleSearchTodayTest, AFailedSearchAsksOnceAndSaysWhy) {
     }
 }
 
-TEST_F(ArticleSearchTodayTest, VerifyInTheQueryOfAMoveIsTheSearchedWordNotAVerification) {
+TEST_F(ArticleSearchWorkerTest, VerifyInTheQueryOfAMoveIsTheSearchedWordNotAVerification) {
     const std::string word = "verify captcha";
     const std::string moved = "/s?ie=UTF-8&wd=verify%20captcha&moved=1";
     services_.Redirect(Target(word), moved);
@@ -314,7 +314,7 @@ TEST_F(ArticleSearchTodayTest, VerifyInTheQueryOfAMoveIsTheSearchedWordNotAVerif
     EXPECT_TRUE(ui_.MessageBoxes().empty());
 }
 
-TEST_F(ArticleSearchTodayTest, ResultsNameTheVerificationButAreResultsAllTheSame) {
+TEST_F(ArticleSearchWorkerTest, ResultsNameTheVerificationButAreResultsAllTheSame) {
     services_.Page(Target(),
                    SearchResultPage({{"百度安全验证怎么关闭", "1日", "http://r.test/1"}}));
     Search();
@@ -323,7 +323,7 @@ TEST_F(ArticleSearchTodayTest, ResultsNameTheVerificationButAreResultsAllTheSame
     EXPECT_EQ(ui_.PlaceholderText(kArticles), "");
 }
 
-TEST_F(ArticleSearchTodayTest, APageWithoutResultsIsFollowedByTheJsonFormWhoseEntriesFillTheList) {
+TEST_F(ArticleSearchWorkerTest, APageWithoutResultsIsFollowedByTheJsonFormWhoseEntriesFillTheList) {
     ui_.InsertRow(kArticles);
     services_.Page(Target(), kAnotherLayout);
     services_.Json(JsonTarget(), ReadDataFile("speedread/json_results.json"));
@@ -345,7 +345,7 @@ TEST_F(ArticleSearchTodayTest, APageWithoutResultsIsFollowedByTheJsonFormWhoseEn
     EXPECT_TRUE(ui_.MessageBoxes().empty());
 }
 
-TEST_F(ArticleSearchTodayTest, NothingInEitherFormSaysReadingFailedOnce) {
+TEST_F(ArticleSearchWorkerTest, NothingInEitherFormSaysReadingFailedOnce) {
     const std::vector<std::pair<FakeServices::Reply, std::string>> jsonReplies = {
         {{200, {"Content-Type: application/json"}, R"({"feed":{"entry":[]}})"}, ""},
         {{200, {"Content-Type: text/html"}, kAnotherLayout}, ""},
@@ -360,7 +360,7 @@ TEST_F(ArticleSearchTodayTest, NothingInEitherFormSaysReadingFailedOnce) {
         services.Page(Target(), kAnotherLayout);
         services.SetReply(JsonTarget(), reply);
         int opened = 0;
-        ArticleSearch(services.Base() + Target(), search.work, [&] { ++opened; });
+        ArticleSearchWorker(services.Base() + Target(), search.work, [&] { ++opened; });
         EXPECT_TRUE(ui.Rows(kArticles).empty());
         EXPECT_EQ(ui.PlaceholderText(kArticles), line);
         EXPECT_EQ(opened, 0);
@@ -369,7 +369,7 @@ TEST_F(ArticleSearchTodayTest, NothingInEitherFormSaysReadingFailedOnce) {
     }
 }
 
-TEST_F(ArticleSearchTodayTest, TheVerificationLineGoesWithTheNextSearchThatReachesTheList) {
+TEST_F(ArticleSearchWorkerTest, TheVerificationLineGoesWithTheNextSearchThatReachesTheList) {
     services_.Redirect(Target("一"), "https://wappass.baidu.com/static/captcha/tuxing.html");
     services_.Page(Target("二"), SearchResultPage({{"二", "2日", "http://r.test/2"}}));
     services_.Page(Target("三"), kAnotherLayout);
@@ -388,7 +388,7 @@ TEST_F(ArticleSearchTodayTest, TheVerificationLineGoesWithTheNextSearchThatReach
     EXPECT_EQ(BoxTexts(), std::vector<Text>(3, Local("读取失败！")));
 }
 
-TEST_F(ArticleSearchTodayTest, ASearchSupersededWhileTheJsonFormIsFetchedEndsWithoutAWord) {
+TEST_F(ArticleSearchWorkerTest, ASearchSupersededWhileTheJsonFormIsFetchedEndsWithoutAWord) {
     services_.Page(Target(), kAnotherLayout);
     services_.Hang(JsonTarget());
     std::jthread searching([this] { Search(); });

@@ -1,4 +1,4 @@
-#include "speedread/article_searches.h"
+#include "speedread/speed_read_workers.h"
 
 #include <utility>
 
@@ -8,51 +8,51 @@
 #include "platform/forwarding_toolkit.h"
 #include "platform/latest_work.h"
 #include "speedread/article_reader.h"
-#include "speedread/article_search.h"
+#include "speedread/article_search_worker.h"
 
 namespace qelvora {
 
 // The windows as one search or view sees them: the boxes it shows speak for SpeedReadWindow,
 // and tell the work's outcome, so its sign of work goes before one is shown.
-class ArticleSearches::WorkUi : public ForwardingToolkit {
+class SpeedReadWorkers::WorkUi : public ForwardingToolkit {
 public:
-    WorkUi(Toolkit& ui, std::shared_ptr<ArticleSearches> searches, Work kind,
+    WorkUi(Toolkit& ui, std::shared_ptr<SpeedReadWorkers> workers, Work kind,
            std::uint64_t generation)
         : ForwardingToolkit(ui),
-          searches_(std::move(searches)),
+          workers_(std::move(workers)),
           kind_(kind),
           generation_(generation) {}
 
     int MessageBox(const Text& text, int flags, const Text& title,
                    const std::string& owner) override {
-        Inner().RunOnWindowThread([this] { searches_->WorkEnded(kind_, generation_); });
+        Inner().RunOnWindowThread([this] { workers_->WorkEnded(kind_, generation_); });
         return Inner().MessageBox(text, flags, title,
                                   owner.empty() ? speedread_ui::kWindow : owner);
     }
 
 private:
-    std::shared_ptr<ArticleSearches> searches_;
+    std::shared_ptr<SpeedReadWorkers> workers_;
     Work kind_;
     std::uint64_t generation_;
 };
 
-ArticleSearches::ArticleSearches(Toolkit& ui, std::string searchBase)
+SpeedReadWorkers::SpeedReadWorkers(Toolkit& ui, std::string searchBase)
     : ui_(ui), searchBase_(std::move(searchBase)) {}
 
-void ArticleSearches::HotWordArticleSearch() {
+void SpeedReadWorkers::HotWordArticleSearch() {
     const int row = ui_.CurrentIndex(hotlist_ui::kList);
     StartSearch(ui_.CellText(hotlist_ui::kList, row, hotlist_ui::kWordColumn));
 }
 
-void ArticleSearches::KeywordArticleSearch() {
+void SpeedReadWorkers::KeywordArticleSearch() {
     const Text keyword = ui_.GetText(speedread_ui::kKeyword);
     if (keyword.empty()) return;
     StartSearch(keyword);
 }
 
 template <typename Body>
-void ArticleSearches::Start(Work kind, std::shared_ptr<FetchSequence> sequence,
-                            FetchSequence::Ticket ticket, Body body) {
+void SpeedReadWorkers::Start(Work kind, std::shared_ptr<FetchSequence> sequence,
+                             FetchSequence::Ticket ticket, Body body) {
     const std::uint64_t generation = ticket.generation;
     {
         std::lock_guard lock(signMutex_);
@@ -74,7 +74,7 @@ void ArticleSearches::Start(Work kind, std::shared_ptr<FetchSequence> sequence,
     if (!started) WorkEnded(kind, generation);
 }
 
-void ArticleSearches::StartSearch(const Text& word) {
+void SpeedReadWorkers::StartSearch(const Text& word) {
     // The inputs are read now, on the window thread, so the search is for what the user
     // asked for when they asked.
     const std::string address =
@@ -89,7 +89,7 @@ void ArticleSearches::StartSearch(const Text& word) {
     const std::uint64_t generation = ticket.generation;
     Start(Work::Search, searches_, std::move(ticket),
           [address, generation, self = shared_from_this()](LatestWork& search) {
-              ArticleSearch(address, search, [&self, generation] {
+              ArticleSearchWorker(address, search, [&self, generation] {
                   // The results are listed: what is left is the first article's view, whose
                   // sign takes over without a gap.
                   self->OpenCurrentArticle();
@@ -98,7 +98,7 @@ void ArticleSearches::StartSearch(const Text& word) {
           });
 }
 
-void ArticleSearches::OpenCurrentArticle() {
+void SpeedReadWorkers::OpenCurrentArticle() {
     FetchSequence::Ticket ticket = views_->Begin();
     // The row is read once, when the view begins; the view works on its link to the end.
     const int row = ui_.CurrentIndex(speedread_ui::kArticles);
@@ -109,7 +109,7 @@ void ArticleSearches::OpenCurrentArticle() {
           });
 }
 
-void ArticleSearches::CancelAll() {
+void SpeedReadWorkers::CancelAll() {
     searches_->CancelAll();
     views_->CancelAll();
     {
@@ -120,7 +120,7 @@ void ArticleSearches::CancelAll() {
     ShowWorkSign();
 }
 
-void ArticleSearches::WorkEnded(Work kind, std::uint64_t generation) {
+void SpeedReadWorkers::WorkEnded(Work kind, std::uint64_t generation) {
     {
         std::lock_guard lock(signMutex_);
         std::uint64_t& running = kind == Work::Search ? searching_ : reading_;
@@ -130,7 +130,7 @@ void ArticleSearches::WorkEnded(Work kind, std::uint64_t generation) {
     ShowWorkSign();
 }
 
-void ArticleSearches::ShowWorkSign() {
+void SpeedReadWorkers::ShowWorkSign() {
     static const Text kSearching = codepage::Utf8ToLocal("正在搜索…");
     static const Text kReading = codepage::Utf8ToLocal("正在读取…");
     Text sign;

@@ -1,12 +1,11 @@
 #pragma once
-// FillTodayBoard: the rows of a today's board in 超级列表框1, in the five columns and colours
-// the old board pages get from ParseHotWords and MarkTrends, so that the list looks the same
-// whichever page it came from.
+// FillBoardData: the rows of a board's data in 超级列表框1, written as the old board pages'
+// rows are (hot_word_rows.h), so that the list looks the same whichever page it came from.
 
 #include <vector>
 
+#include "hotlist/board_data.h"
 #include "hotlist/fetch_guard.h"
-#include "hotlist/today_board.h"
 
 namespace qelvora {
 
@@ -14,6 +13,6 @@ namespace qelvora {
 // 1 in the page's order; the hot word; "新" in red or "-" in black; the search index; "▲" in
 // red for up, "▼" in green for down, "-" in black for same, and nothing (no colour either)
 // for any other change. All rows reach the window in one write, painted once.
-void FillTodayBoard(const std::vector<TodayBoardEntry>& entries, FetchGuard& list);
+void FillBoardData(const std::vector<BoardDataEntry>& entries, FetchGuard& list);
 
 }  // namespace qelvora

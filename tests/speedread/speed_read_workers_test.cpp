@@ -1,4 +1,4 @@
-#include "speedread/article_searches.h"
+#include "speedread/speed_read_workers.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include "platform/codepage.h"
 #include "speed_read_fixture.h"
 #include "speedread/article_page.h"
-#include "speedread/article_search.h"
+#include "speedread/article_search_worker.h"
 
 namespace qelvora::testing {
 namespace {
@@ -21,7 +21,7 @@ using speedread_ui::kArticles;
 using speedread_ui::kBrowser;
 
 // Searches and views run on real threads here, as in the program.
-class ArticleSearchesTest : public ::testing::Test {
+class SpeedReadWorkersTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ui_.SetRunThreadsInline(false);
@@ -71,7 +71,7 @@ protected:
                             services_.Url("/link?n=" + std::to_string(n)));
         }
         ui_.SetCurrentIndex(kArticles, 1);
-        searches_->OpenCurrentArticle();
+        workers_->OpenCurrentArticle();
         JoinAll();
         shown_ = ui_.Address(kBrowser);
         ASSERT_EQ(ShownTitle(), Local("文章2"));
@@ -80,7 +80,7 @@ protected:
         services_.HoldPage("/article/1", ArticlePage("文章1", "<p>1</p>"));
         const std::size_t before = services_.Server().Requests().size();
         ui_.SetCurrentIndex(kArticles, 0);
-        searches_->OpenCurrentArticle();
+        workers_->OpenCurrentArticle();
         ASSERT_TRUE(services_.Server().WaitForRequests(before + 2, 5s));  // the link, the article
     }
 
@@ -97,14 +97,14 @@ protected:
 
     FakeServices services_;
     MemoryToolkit ui_;
-    std::shared_ptr<ArticleSearches> searches_ =
-        std::make_shared<ArticleSearches>(ui_, services_.Base());
+    std::shared_ptr<SpeedReadWorkers> workers_ =
+        std::make_shared<SpeedReadWorkers>(ui_, services_.Base());
     std::string shown_;  // the browser's address before the held view
 };
 
-TEST_F(ArticleSearchesTest, AHotWordSearchListsTheArticlesAndShowsTheFirst) {
+TEST_F(SpeedReadWorkersTest, AHotWordSearchListsTheArticlesAndShowsTheFirst) {
     SetHotWord("AT&T 收购");
-    searches_->HotWordArticleSearch();
+    workers_->HotWordArticleSearch();
     JoinAll();
 
     const auto searches = services_.RequestsFor("/s?");
@@ -120,12 +120,12 @@ TEST_F(ArticleSearchesTest, AHotWordSearchListsTheArticlesAndShowsTheFirst) {
 
 // The recorded result page and article, which the benchmarks and the end-to-end tests read
 // too: every result becomes a row, and the first article becomes the expected page file.
-TEST_F(ArticleSearchesTest, TheRecordedResultPageAndArticleGiveTheRowsAndThePageFile) {
+TEST_F(SpeedReadWorkersTest, TheRecordedResultPageAndArticleGiveTheRowsAndThePageFile) {
     const std::string base = services_.Base();
     services_.Page("/s", DataPageAt("speedread/search_results.html", base));
     services_.Page("/article/1", DataPageAt("speedread/article.html", base));
     SetHotWord("热点");
-    searches_->HotWordArticleSearch();
+    workers_->HotWordArticleSearch();
     JoinAll();
 
     const auto rows = ui_.Rows(kArticles);
@@ -142,24 +142,24 @@ TEST_F(ArticleSearchesTest, TheRecordedResultPageAndArticleGiveTheRowsAndThePage
     EXPECT_EQ(ui_.WrittenFiles().at(shown), DataPageAt("speedread/article_written.html", base));
 }
 
-TEST_F(ArticleSearchesTest, AnEmptyKeywordDoesNothingAtAll) {
+TEST_F(SpeedReadWorkersTest, AnEmptyKeywordDoesNothingAtAll) {
     ui_.SetText(speedread_ui::kKeyword, "");
-    searches_->KeywordArticleSearch();
+    workers_->KeywordArticleSearch();
     JoinAll();
     EXPECT_EQ(ui_.ThreadsStarted(), 0);
     EXPECT_TRUE(services_.Server().Requests().empty());
 }
 
-TEST_F(ArticleSearchesTest, TheLastSearchStartedDecidesTheListAndTheArticle) {
+TEST_F(SpeedReadWorkersTest, TheLastSearchStartedDecidesTheListAndTheArticle) {
     services_.Hang(SearchTarget("old"));
     services_.Page(SearchTarget("new"),
                    SearchResultPage({{"文章2", "2日", services_.Url("/link?n=2")}}));
     ui_.SetText(speedread_ui::kKeyword, "old");
-    searches_->KeywordArticleSearch();
+    workers_->KeywordArticleSearch();
     ASSERT_TRUE(services_.Server().WaitForRequests(1, 5s));
 
     ui_.SetText(speedread_ui::kKeyword, "new");
-    searches_->KeywordArticleSearch();
+    workers_->KeywordArticleSearch();
     JoinAll();  // the old search's transfer was cancelled: nothing waits for its answer
 
     const auto rows = ui_.Rows(kArticles);
@@ -170,21 +170,21 @@ TEST_F(ArticleSearchesTest, TheLastSearchStartedDecidesTheListAndTheArticle) {
     EXPECT_TRUE(ui_.MessageBoxes().empty());
 }
 
-TEST_F(ArticleSearchesTest, TheLastArticleStartedDecidesTheBrowser) {
+TEST_F(SpeedReadWorkersTest, TheLastArticleStartedDecidesTheBrowser) {
     ui_.SetText(speedread_ui::kKeyword, "word");
-    searches_->KeywordArticleSearch();
+    workers_->KeywordArticleSearch();
     JoinAll();
     ASSERT_EQ(ShownTitle(), Local("文章1"));
-    searches_->Files().Shown(ui_, ui_.Address(speedread_ui::kBrowser));
+    workers_->Files().Shown(ui_, ui_.Address(speedread_ui::kBrowser));
 
     // The first article now hangs; a double-click on the second row starts another view
     // while the first is still fetching.
     services_.Hang("/article/1");
     ui_.SetCurrentIndex(kArticles, 0);
-    searches_->OpenCurrentArticle();
+    workers_->OpenCurrentArticle();
     ASSERT_TRUE(services_.Server().WaitForRequests(services_.Server().Requests().size() + 2, 5s));
     ui_.SetCurrentIndex(kArticles, 1);
-    searches_->OpenCurrentArticle();
+    workers_->OpenCurrentArticle();
     JoinAll();
 
     EXPECT_EQ(ShownTitle(), Local("文章2"));
@@ -192,17 +192,17 @@ TEST_F(ArticleSearchesTest, TheLastArticleStartedDecidesTheBrowser) {
     EXPECT_TRUE(ui_.MessageBoxes().empty());
 }
 
-TEST_F(ArticleSearchesTest, ASearchOutdatesTheArticleViewBegunBeforeIt) {
+TEST_F(SpeedReadWorkersTest, ASearchOutdatesTheArticleViewBegunBeforeIt) {
     services_.Hang("/article/1");
     ui_.InsertRow(kArticles);
     ui_.SetCellText(kArticles, 0, 3, services_.Url("/link?n=1"));
     ui_.SetCurrentIndex(kArticles, 0);
-    searches_->OpenCurrentArticle();
+    workers_->OpenCurrentArticle();
     ASSERT_TRUE(services_.Server().WaitForRequests(2, 5s));
 
     services_.Page("/s", SearchResultPage({{"文章2", "2日", services_.Url("/link?n=2")}}));
     ui_.SetText(speedread_ui::kKeyword, "word");
-    searches_->KeywordArticleSearch();
+    workers_->KeywordArticleSearch();
     JoinAll();
 
     EXPECT_EQ(ShownTitle(), Local("文章2"));
@@ -212,11 +212,11 @@ TEST_F(ArticleSearchesTest, ASearchOutdatesTheArticleViewBegunBeforeIt) {
 // A search that opens no article of its own still ends the view begun before it: when that
 // view's article arrives at last, the browser keeps the page it showed and no page file is
 // written.
-TEST_F(ArticleSearchesTest, ASearchThatFindsNothingStillEndsTheViewBegunBeforeIt) {
+TEST_F(SpeedReadWorkersTest, ASearchThatFindsNothingStillEndsTheViewBegunBeforeIt) {
     ShowSecondThenHoldFirstArticle();
     services_.Page("/s", SearchResultPage({}));
     ui_.SetText(speedread_ui::kKeyword, "nothing");
-    searches_->KeywordArticleSearch();
+    workers_->KeywordArticleSearch();
     // The search has ended once it has said that it found nothing.
     const auto deadline = std::chrono::steady_clock::now() + 5s;
     while (ui_.MessageBoxes().empty() && std::chrono::steady_clock::now() < deadline) {
@@ -231,12 +231,12 @@ TEST_F(ArticleSearchesTest, ASearchThatFindsNothingStillEndsTheViewBegunBeforeIt
     EXPECT_TRUE(ui_.Rows(kArticles).empty());
 }
 
-TEST_F(ArticleSearchesTest, ASearchStillPendingEndsTheViewBegunBeforeIt) {
+TEST_F(SpeedReadWorkersTest, ASearchStillPendingEndsTheViewBegunBeforeIt) {
     ShowSecondThenHoldFirstArticle();
     services_.HoldPage("/s", SearchResultPage({}));
     const std::size_t before = services_.Server().Requests().size();
     ui_.SetText(speedread_ui::kKeyword, "nothing");
-    searches_->KeywordArticleSearch();
+    workers_->KeywordArticleSearch();
     ASSERT_TRUE(services_.Server().WaitForRequests(before + 1, 5s));
     services_.Release("/article/1");
     services_.Release("/s");
@@ -247,22 +247,22 @@ TEST_F(ArticleSearchesTest, ASearchStillPendingEndsTheViewBegunBeforeIt) {
     EXPECT_EQ(BoxTexts(ui_), std::vector<Text>{Local("读取失败！")});
 }
 
-TEST_F(ArticleSearchesTest, CancellingAllEndsHangingWorkPromptly) {
+TEST_F(SpeedReadWorkersTest, CancellingAllEndsHangingWorkPromptly) {
     services_.Hang("/s");
     ui_.SetText(speedread_ui::kKeyword, "word");
-    searches_->KeywordArticleSearch();
+    workers_->KeywordArticleSearch();
     ASSERT_TRUE(services_.Server().WaitForRequests(1, 5s));
     const auto cancelled = std::chrono::steady_clock::now();
-    searches_->CancelAll();
+    workers_->CancelAll();
     JoinAll();
     EXPECT_LT(std::chrono::steady_clock::now() - cancelled, 1s);
     EXPECT_TRUE(ui_.Rows(kArticles).empty());
     EXPECT_TRUE(ui_.MessageBoxes().empty());
 }
 
-TEST_F(ArticleSearchesTest, TheSignOfWorkFollowsTheSearchAndThenTheArticleItOpens) {
+TEST_F(SpeedReadWorkersTest, TheSignOfWorkFollowsTheSearchAndThenTheArticleItOpens) {
     ui_.SetText(speedread_ui::kKeyword, "word");
-    searches_->KeywordArticleSearch();
+    workers_->KeywordArticleSearch();
     JoinAll();
     ASSERT_EQ(ShownTitle(), Local("文章1"));
     // The view's sign takes over from the search's without a gap, and goes with the view.
@@ -272,14 +272,14 @@ TEST_F(ArticleSearchesTest, TheSignOfWorkFollowsTheSearchAndThenTheArticleItOpen
 
     ui_.ClearLog();
     ui_.SetCurrentIndex(kArticles, 1);
-    searches_->OpenCurrentArticle();
+    workers_->OpenCurrentArticle();
     JoinAll();
     EXPECT_EQ(ShownTitle(), Local("文章2"));
     EXPECT_EQ(SignsAndBoxes(), (std::vector<std::string>{"SetWorkSign SpeedReadWindow 正在读取…",
                                                          "SetWorkSign SpeedReadWindow "}));
 }
 
-TEST_F(ArticleSearchesTest, AFailureEndsTheSignBeforeItsBoxWhichSpeaksForTheWindow) {
+TEST_F(SpeedReadWorkersTest, AFailureEndsTheSignBeforeItsBoxWhichSpeaksForTheWindow) {
     struct Case {
         const char* name;
         std::string article;  // the first result's page
@@ -306,7 +306,7 @@ TEST_F(ArticleSearchesTest, AFailureEndsTheSignBeforeItsBoxWhichSpeaksForTheWind
             services_.Page("/article/1", c.article);
         }
         ui_.SetText(speedread_ui::kKeyword, c.name);
-        searches_->KeywordArticleSearch();
+        workers_->KeywordArticleSearch();
         JoinAll();
         EXPECT_EQ(SignsAndBoxes(), c.seen);
         EXPECT_EQ(ui_.WorkSign(speedread_ui::kWindow), "");
@@ -316,19 +316,19 @@ TEST_F(ArticleSearchesTest, AFailureEndsTheSignBeforeItsBoxWhichSpeaksForTheWind
     for (const MessageBoxCall& box : boxes) EXPECT_EQ(box.owner, speedread_ui::kWindow);
 }
 
-TEST_F(ArticleSearchesTest, TheSignStaysForTheNewestSearchAndGoesWhenAllIsCancelled) {
+TEST_F(SpeedReadWorkersTest, TheSignStaysForTheNewestSearchAndGoesWhenAllIsCancelled) {
     services_.Hang("/s");
     ui_.SetText(speedread_ui::kKeyword, "old");
-    searches_->KeywordArticleSearch();
+    workers_->KeywordArticleSearch();
     ASSERT_TRUE(services_.Server().WaitForRequests(1, 5s));
     ui_.SetText(speedread_ui::kKeyword, "new");
-    searches_->KeywordArticleSearch();
+    workers_->KeywordArticleSearch();
     ASSERT_TRUE(services_.Server().WaitForRequests(2, 5s));
     // The superseded search has ended by now; the newest still hangs, and its sign stands.
     std::this_thread::sleep_for(100ms);
     EXPECT_EQ(ui_.WorkSign(speedread_ui::kWindow), Local("正在搜索…"));
 
-    searches_->CancelAll();
+    workers_->CancelAll();
     JoinAll();
     EXPECT_EQ(ui_.WorkSign(speedread_ui::kWindow), "");
     EXPECT_EQ(SignsAndBoxes(), (std::vector<std::string>{"SetWorkSign SpeedReadWindow 正在搜索…",

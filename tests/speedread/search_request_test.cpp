@@ -1,4 +1,4 @@
-#include "speedread/search_fetch.h"
+#include "speedread/search_request.h"
 
 #include <gtest/gtest.h>
 
@@ -39,77 +39,77 @@ std::vector<std::string> Targets(const FakeServices& services) {
     return targets;
 }
 
-TEST(FetchSearchAnswer, FollowsOrdinaryMovesHopByHop) {
+TEST(SearchRequest, FollowsOrdinaryMovesHopByHop) {
     FakeServices services;
     SearchCookies cookies;
     services.Redirect("/s?wd=a", "/moved?wd=a");
     services.Redirect("/moved?wd=a", services.Url("/final"));
     services.Page("/final", "<html>results</html>");
-    const SearchAnswer answer = FetchSearchAnswer(services.Url("/s?wd=a"), {}, cookies);
+    const SearchAnswer answer = SearchRequest(services.Url("/s?wd=a"), {}, cookies);
     EXPECT_EQ(answer.page, "<html>results</html>");
     EXPECT_FALSE(answer.verificationRedirect);
     EXPECT_EQ(Targets(services), (std::vector<std::string>{"/s?wd=a", "/moved?wd=a", "/final"}));
 }
 
-TEST(FetchSearchAnswer, StopsAtARedirectToVerificationWithoutGoingThere) {
+TEST(SearchRequest, StopsAtARedirectToVerificationWithoutGoingThere) {
     FakeServices services;
     SearchCookies cookies;
     services.Redirect("/s?wd=a", "/moved");
     services.Redirect("/moved", "/static/captcha/tuxing.html?backurl=x");
     services.Page("/static/captcha/tuxing.html?backurl=x", "puzzle");
-    const SearchAnswer answer = FetchSearchAnswer(services.Url("/s?wd=a"), {}, cookies);
+    const SearchAnswer answer = SearchRequest(services.Url("/s?wd=a"), {}, cookies);
     EXPECT_TRUE(answer.verificationRedirect);
     EXPECT_EQ(answer.page, "");
     EXPECT_EQ(Targets(services), (std::vector<std::string>{"/s?wd=a", "/moved"}));
 }
 
-TEST(FetchSearchAnswer, ALocationOnAnAnswerThatIsNoRedirectIsNotFollowed) {
+TEST(SearchRequest, ALocationOnAnAnswerThatIsNoRedirectIsNotFollowed) {
     FakeServices services;
     SearchCookies cookies;
     services.SetReply("/s?wd=a", {200, {"Location: /captcha"}, "page"});
-    const SearchAnswer answer = FetchSearchAnswer(services.Url("/s?wd=a"), {}, cookies);
+    const SearchAnswer answer = SearchRequest(services.Url("/s?wd=a"), {}, cookies);
     EXPECT_EQ(answer.page, "page");
     EXPECT_FALSE(answer.verificationRedirect);
     EXPECT_EQ(Targets(services), std::vector<std::string>{"/s?wd=a"});
 }
 
-TEST(FetchSearchAnswer, ARedirectLoopEndsAfterAsManyHopsAsTheTransportFollows) {
+TEST(SearchRequest, ARedirectLoopEndsAfterAsManyHopsAsTheTransportFollows) {
     FakeServices services;
     SearchCookies cookies;
     services.Redirect("/loop", "/loop");
-    const SearchAnswer answer = FetchSearchAnswer(services.Url("/loop"), {}, cookies);
+    const SearchAnswer answer = SearchRequest(services.Url("/loop"), {}, cookies);
     EXPECT_EQ(answer.page, "");
     EXPECT_FALSE(answer.verificationRedirect);
     EXPECT_EQ(Targets(services).size(), static_cast<std::size_t>(kSearchRedirectHops + 1));
 }
 
-TEST(FetchSearchAnswer, StatusNamesTheAnswerOrTheFailure) {
+TEST(SearchRequest, StatusNamesTheAnswerOrTheFailure) {
     FakeServices services;
     SearchCookies cookies;
     services.SetReply("/s?wd=a", {503, {}, "busy"});
-    EXPECT_EQ(FetchSearchAnswer(services.Url("/s?wd=a"), {}, cookies).status,
-              "503 Other");
+    EXPECT_EQ(SearchRequest(services.Url("/s?wd=a"), {}, cookies).status, "503 Other");
     const std::string unreachable = services.Url("/s?wd=a");
     services.Server().Stop();
-    const SearchAnswer failed = FetchSearchAnswer(unreachable, {}, cookies);
+    const SearchAnswer failed = SearchRequest(unreachable, {}, cookies);
     EXPECT_EQ(failed.page, "");
     EXPECT_GE(text::ToInteger(failed.status), 700) << failed.status;
 }
 
 // A hop that sets a cookie gets it back on the next hop to its host, and on the next request
 // of the same search; a hop to another host does not see it.
-TEST(FetchSearchAnswer, CookiesSetOnAHopGoBackToTheirHostOnly) {
+TEST(SearchRequest, CookiesSetOnAHopGoBackToTheirHostOnly) {
     FakeServices services;
     SearchCookies cookies;
     const std::string otherHost = "http://localhost:" + std::to_string(services.Server().Port());
-    services.SetReply("/s?wd=a", {302, {"Location: /moved", "Set-Cookie: BAIDUID=abc; path=/"}, ""});
-    services.SetReply("/moved",
-                      {302, {"Location: " + otherHost + "/away", "Set-Cookie: H_PS=1; path=/"}, ""});
+    services.SetReply("/s?wd=a",
+                      {302, {"Location: /moved", "Set-Cookie: BAIDUID=abc; path=/"}, ""});
+    services.SetReply(
+        "/moved", {302, {"Location: " + otherHost + "/away", "Set-Cookie: H_PS=1; path=/"}, ""});
     services.Page("/away", "results");
     services.Page("/s?wd=a&tn=json", "{}");
 
-    EXPECT_EQ(FetchSearchAnswer(services.Url("/s?wd=a"), {}, cookies).page, "results");
-    EXPECT_EQ(FetchSearchAnswer(services.Url("/s?wd=a&tn=json"), {}, cookies).page, "{}");
+    EXPECT_EQ(SearchRequest(services.Url("/s?wd=a"), {}, cookies).page, "results");
+    EXPECT_EQ(SearchRequest(services.Url("/s?wd=a&tn=json"), {}, cookies).page, "{}");
 
     const auto cookieLine = [&](const std::string& target) {
         for (const ReceivedRequest& request : services.RequestsFor(target)) {

@@ -1,4 +1,4 @@
-#include "hotlist/today_board_tabs.h"
+#include "hotlist/board_data_tabs.h"
 
 #include <array>
 
@@ -27,7 +27,7 @@ constexpr std::array<Counterpart, 9> kCounterparts{{
 
 }  // namespace
 
-std::optional<std::string_view> TodayBoardTab(int boardNumber) {
+std::optional<std::string_view> BoardDataTab(int boardNumber) {
     for (const Counterpart& counterpart : kCounterparts) {
         if (counterpart.boardNumber == boardNumber) return counterpart.tab;
     }

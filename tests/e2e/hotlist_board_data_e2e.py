@@ -1,11 +1,11 @@
 #!/usr/bin/python3
-"""End-to-end: boards in today's format in the real qelvora under Xvfb, against a loopback
-board service of today's kind. A board whose page gives no hot word is filled from its
+"""End-to-end: boards filled from their data in the real qelvora under Xvfb, against a
+loopback board service that publishes it. A board whose page gives no hot word is filled from its
 counterpart (/board?tab=<tab>), rows and colours read from a screenshot; a list left without
 rows draws a line in its empty area that says why, found by the pixels it changes against
 the list as it was before any fetch.
 
-    hotlist_today_board_e2e.py <path to qelvora>
+    hotlist_board_data_e2e.py <path to qelvora>
 
 With QELVORA_E2E_SCREENSHOT_DIR set, the screenshots it judges are also written there as
 PNG files, to be looked at."""
@@ -28,11 +28,11 @@ ITEM_REALTIME, ITEM_LIVELIHOOD, ITEM_ENTERTAINMENT, ITEM_SPORTS = 2, 5, 6, 7  # 
 # The group 人物, and its first board once it is expanded: 热点人物 (258), without counterpart.
 ITEM_PEOPLE, ITEM_HOT_PEOPLE = 8, 9
 
-# The rows of today_2026.html that carry a red "新" (0 is the pinned entry); the list shows
+# The rows of board_data_2026.html that carry a red "新" (0 is the pinned entry); the list shows
 # the first of its 51 rows only, so the check stops at the last row shown.
 NEW_ROWS_2026 = {1, 3, 9, 14, 22, 27, 40}
 
-# today_flat.html as the list must show it: the pinned entry first ("置顶", "-" and "-" in
+# board_data_flat.html as the list must show it: the pinned entry first ("置顶", "-" and "-" in
 # black), then new entries with a red "新", rising ones with a red ▲, falling ones with a
 # green ▼.
 FLAT_BOARD_CELLS = [
@@ -79,22 +79,25 @@ class ListArea:
         return self.right - self.left
 
 
-class TodayBoards(unittest.TestCase):
+class BoardDataPages(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.server = e2e_session.BoardServer()
-        # The old address answers with a page of today's kind: no row for the old patterns.
-        cls.server.serve(1, body=board_pages.recorded_board("today_nested.html"))
-        cls.server.serve("/board?tab=realtime", body=board_pages.recorded_board("today_flat.html"))
+        # The old address answers with a board data page: no row for the old patterns.
+        cls.server.serve(1, body=board_pages.recorded_board("board_data_nested.html"))
+        cls.server.serve("/board?tab=realtime",
+                         body=board_pages.recorded_board("board_data_flat.html"))
         cls.server.serve(342, body=board_pages.board_page([]).encode("gbk"))
-        cls.server.serve("/board?tab=livelihood", body=board_pages.recorded_board("today_empty.html"))
+        cls.server.serve("/board?tab=livelihood",
+                         body=board_pages.recorded_board("board_data_empty.html"))
         cls.server.serve(344, body=board_pages.board_page([]).encode("gbk"))
         cls.server.serve("/board?tab=new_entertainment",
-                         body=board_pages.recorded_board("today_2026.html"))
+                         body=board_pages.recorded_board("board_data_2026.html"))
         cls.server.serve(11, body=board_pages.board_page([]).encode("gbk"))
-        cls.server.serve("/board?tab=sports", body=board_pages.recorded_board("today_shell.html"))
+        cls.server.serve("/board?tab=sports",
+                         body=board_pages.recorded_board("board_data_shell.html"))
         cls.server.serve("/api/board?platform=wise&tab=sports",
-                         body=board_pages.recorded_board("today_2026_answer.json"))
+                         body=board_pages.recorded_board("board_data_2026_answer.json"))
         cls.server.serve(258, body=board_pages.board_page([]).encode("gbk"))
         cls.app = e2e_session.Qelvora(BINARY, cls.server.base)
         cls.item1 = cls.app.tree_row_pitch()
@@ -154,7 +157,7 @@ class TodayBoards(unittest.TestCase):
         self.assertEqual(without_host(self.server.requests[-1][1]), DEFAULT_HEADER_LINES)
 
         rows = self.app.wait_for_rows(lambda rows: cells_of(rows) == FLAT_BOARD_CELLS)
-        self.save("today-board-realtime")
+        self.save("board-data-realtime")
         self.assertEqual(cells_of(rows), FLAT_BOARD_CELLS)
         self.assertEqual(self.app.caption(), "Qelvora-Drimmet  —  实时热点")
 
@@ -168,7 +171,7 @@ class TodayBoards(unittest.TestCase):
         self.assertEqual(self.server.request_count(), before)
         before = self.double_click(ITEM_HOT_PEOPLE, "/buzz?b=258")
         change = self.wait_for_line()
-        self.save("today-board-stopped")
+        self.save("board-data-stopped")
         self.assertIsAPlaceholderLine(change)
         # The line is drawn once the worker is done: no counterpart was asked for.
         self.assertEqual([line for line, _ in self.server.requests[before:]],
@@ -183,7 +186,7 @@ class TodayBoards(unittest.TestCase):
     def test_3_counterpart_without_entries_says_none_found(self):
         self.double_click(ITEM_LIVELIHOOD, "/buzz?b=342", "/board?tab=livelihood")
         change = self.wait_for_line()
-        self.save("today-board-none-found")
+        self.save("board-data-none-found")
         self.assertIsAPlaceholderLine(change)
         stopped = self.lines.get("stopped")
         if stopped is None:
@@ -211,10 +214,11 @@ class TodayBoards(unittest.TestCase):
     def test_4_realtime_falls_back_to_the_board_as_served_in_2026(self):
         # The same board, its counterpart now in the shape the service sent in August 2026:
         # no score and no change, new marks by newHotName and hotTag.
-        self.server.serve("/board?tab=realtime", body=board_pages.recorded_board("today_2026.html"))
+        self.server.serve("/board?tab=realtime",
+                          body=board_pages.recorded_board("board_data_2026.html"))
         self.double_click(ITEM_REALTIME, "/buzz?b=1", "/board?tab=realtime")
         rows = self.wait_for_2026_board()
-        self.save("today-board-2026")
+        self.save("board-data-2026")
         self.assertShowsThe2026Board(rows)
 
     def test_5_page_drawn_by_script_falls_back_to_the_json_address(self):

@@ -1,4 +1,4 @@
-#include "speedread/todays_article_markup.h"
+#include "speedread/article_module_markup.h"
 
 #include <gtest/gtest.h>
 
@@ -32,21 +32,21 @@ constexpr const char* kWrapBody =
     "<script>var tail = \"</div></div>\";</script>\n"
     "<DIV class='index-module_textWrap_3ygOc'><p>节目共分为三个篇章。</p></DIV>\n";
 
-TEST(TodaysArticleMarkup, RecordedPageWithTheTitleHeadingAndTheMarkedBody) {
-    const Text page = Local(ReadDataFile("speedread/todays_article_testid.html"));
+TEST(ArticleModuleMarkup, RecordedPageWithTheTitleHeadingAndTheMarkedBody) {
+    const Text page = Local(ReadDataFile("speedread/article_module_testid.html"));
     // The heading, not the page's <title>, which says something else.
-    EXPECT_EQ(TodaysArticleTitle(page), Local("新能源汽车下乡活动今日启动"));
-    EXPECT_EQ(TodaysArticleBody(page), Local(kMarkedBody));
+    EXPECT_EQ(ArticleModuleTitle(page), Local("新能源汽车下乡活动今日启动"));
+    EXPECT_EQ(ArticleModuleBody(page), Local(kMarkedBody));
 }
 
-TEST(TodaysArticleMarkup, RecordedPageWithThePageTitleAndTheWrapDiv) {
-    const Text page = Local(ReadDataFile("speedread/todays_article_wrap.html"));
+TEST(ArticleModuleMarkup, RecordedPageWithThePageTitleAndTheWrapDiv) {
+    const Text page = Local(ReadDataFile("speedread/article_module_wrap.html"));
     // "開" is 0xE9 0x5F: its second byte is "_", which must not cut the title.
-    EXPECT_EQ(TodaysArticleTitle(page), Local("開學第一課：航天員的太空課堂"));
-    EXPECT_EQ(TodaysArticleBody(page), Local(kWrapBody));
+    EXPECT_EQ(ArticleModuleTitle(page), Local("開學第一課：航天員的太空課堂"));
+    EXPECT_EQ(ArticleModuleBody(page), Local(kWrapBody));
 }
 
-TEST(TodaysArticleTitle, TheHeadingElseOpenGraphElseThePageTitleWithoutTheSiteName) {
+TEST(ArticleModuleTitle, TheHeadingElseOpenGraphElseThePageTitleWithoutTheSiteName) {
     struct Case {
         const char* page;   // UTF-8
         const char* title;  // UTF-8
@@ -85,11 +85,11 @@ TEST(TodaysArticleTitle, TheHeadingElseOpenGraphElseThePageTitleWithoutTheSiteNa
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.page);
-        EXPECT_EQ(TodaysArticleTitle(Local(c.page)), Local(c.title));
+        EXPECT_EQ(ArticleModuleTitle(Local(c.page)), Local(c.title));
     }
 }
 
-TEST(TodaysArticleBody, TheMarkedElementElseTheWrapDiv) {
+TEST(ArticleModuleBody, TheMarkedElementElseTheWrapDiv) {
     struct Case {
         const char* page;  // UTF-8
         const char* body;  // UTF-8
@@ -107,7 +107,7 @@ TEST(TodaysArticleBody, TheMarkedElementElseTheWrapDiv) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.page);
-        EXPECT_EQ(TodaysArticleBody(Local(c.page)), Local(c.body));
+        EXPECT_EQ(ArticleModuleBody(Local(c.page)), Local(c.body));
     }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// Today's board data. The board service publishes a board at /board?tab=<tab> as a page whose
-// entries sit as JSON in an HTML comment, <!--s-data:{...}-->, and the same data at
+// A board's data, as JSON. The board service publishes a board at /board?tab=<tab> as a page
+// whose entries sit as JSON in an HTML comment, <!--s-data:{...}-->, and the same data at
 // /api/board?platform=wise&tab=<tab> as a JSON answer of its own. In both, the entries lie at
 // data.cards[0].content[] or, in the newer shape, one level deeper at
 // data.cards[0].content[0].content[]; some answers keep the pinned entry apart, in
@@ -15,38 +15,37 @@
 #include <string_view>
 #include <vector>
 
+#include "hotlist/hot_word_trend.h"
 #include "platform/text.h"
 
 namespace qelvora {
 
-// An entry's hotChange; Same also when the entry names no change at all.
-enum class TodayTrend { Up, Down, Same, Unknown };
-
-struct TodayBoardEntry {
+struct BoardDataEntry {
     Text word{};         // local text
     Text searchIndex{};  // the hotScore digits as given, else "-"
     bool isNew = false;
     bool pinned = false;
-    TodayTrend trend = TodayTrend::Same;
+    // hotChange "up", "down" or "same"; Same also when the entry names no change at all.
+    HotWordTrend trend = HotWordTrend::Same;
 
-    bool operator==(const TodayBoardEntry&) const = default;
+    bool operator==(const BoardDataEntry&) const = default;
 };
 
 // Longer words are no hot word but a page's attempt to fill the list with one: skipped.
-inline constexpr std::size_t kMaxTodayWordBytes = 1024;
+inline constexpr std::size_t kMaxEntryWordBytes = 1024;
 // A longer hotScore is shown as "-".
 inline constexpr std::size_t kMaxSearchIndexDigits = 20;
 
-// The entries of a board page of today's kind (local text, as HttpRequest returns it): the
+// The entries of a board page's data comment (local text, as HttpRequest returns it): the
 // pinned entries first, then the others in the page's order. An empty list: the data names
 // no usable entry. nullopt: the page holds no data comment, or its data is no JSON of that
 // shape (not JSON, nested beyond the parser's depth, no entry list).
-std::optional<std::vector<TodayBoardEntry>> ParseTodayBoard(const Text& page);
+std::optional<std::vector<BoardDataEntry>> ParseBoardDataComment(const Text& page);
 
 // The same for an answer of the board's JSON address, whose top level is
 // {"success":…,"data":{"cards":[…]}}. answer: the body's bytes as received, UTF-8 as JSON
 // is, whatever the response's head says; bytes invalid in UTF-8 cost only the characters
 // they stand in.
-std::optional<std::vector<TodayBoardEntry>> ParseTodayBoardAnswer(std::string_view answer);
+std::optional<std::vector<BoardDataEntry>> ParseBoardDataAnswer(std::string_view answer);
 
 }  // namespace qelvora

@@ -1,4 +1,4 @@
-#include "hotlist/today_board.h"
+#include "hotlist/board_data.h"
 
 #include <simdjson.h>
 
@@ -40,15 +40,15 @@ bool IsDigits(std::string_view text) {
            std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-TodayTrend TrendOf(const object& entry) {
+HotWordTrend TrendOf(const object& entry) {
     const auto field = entry.at_key("hotChange");
-    if (field.error() == simdjson::NO_SUCH_FIELD) return TodayTrend::Same;
+    if (field.error() == simdjson::NO_SUCH_FIELD) return HotWordTrend::Same;
     std::string_view hotChange;
-    if (field.get(hotChange)) return TodayTrend::Unknown;
-    if (hotChange == "up") return TodayTrend::Up;
-    if (hotChange == "down") return TodayTrend::Down;
-    if (hotChange == "same") return TodayTrend::Same;
-    return TodayTrend::Unknown;
+    if (field.get(hotChange)) return HotWordTrend::Unknown;
+    if (hotChange == "up") return HotWordTrend::Up;
+    if (hotChange == "down") return HotWordTrend::Down;
+    if (hotChange == "same") return HotWordTrend::Same;
+    return HotWordTrend::Unknown;
 }
 
 // A string field, or nothing when it is absent or of another type.
@@ -101,14 +101,14 @@ Text SearchIndexOf(const object& entry) {
     return "-";
 }
 
-std::optional<TodayBoardEntry> ReadEntry(const element& item, bool pinnedByPlace) {
+std::optional<BoardDataEntry> ReadEntry(const element& item, bool pinnedByPlace) {
     object entry;
     if (item.get(entry)) return std::nullopt;
     const std::string_view word = StringField(entry, "word");
-    if (word.empty() || word.size() > kMaxTodayWordBytes) return std::nullopt;
+    if (word.empty() || word.size() > kMaxEntryWordBytes) return std::nullopt;
     bool isTop = false;
     if (entry.at_key("isTop").get(isTop)) isTop = false;
-    return TodayBoardEntry{.word = codepage::Utf8ToLocal(word),
+    return BoardDataEntry{.word = codepage::Utf8ToLocal(word),
                            .searchIndex = SearchIndexOf(entry),
                            .isNew = IsNew(entry),
                            .pinned = pinnedByPlace || isTop,
@@ -144,7 +144,7 @@ CardLists ListsOf(const element& card) {
 }
 
 // json: UTF-8, valid (simdjson refuses a document with one invalid byte).
-std::optional<std::vector<TodayBoardEntry>> EntriesOfJson(std::string_view json) {
+std::optional<std::vector<BoardDataEntry>> EntriesOfJson(std::string_view json) {
     simdjson::dom::parser parser;
     element root;
     element card;
@@ -154,10 +154,10 @@ std::optional<std::vector<TodayBoardEntry>> EntriesOfJson(std::string_view json)
     const CardLists lists = ListsOf(card);
     if (!lists.entries) return std::nullopt;
 
-    std::vector<TodayBoardEntry> pinned;
-    std::vector<TodayBoardEntry> ranked;
+    std::vector<BoardDataEntry> pinned;
+    std::vector<BoardDataEntry> ranked;
     const auto take = [&](const element& item, bool pinnedByPlace) {
-        std::optional<TodayBoardEntry> entry = ReadEntry(item, pinnedByPlace);
+        std::optional<BoardDataEntry> entry = ReadEntry(item, pinnedByPlace);
         if (!entry) return;
         if (!entry->pinned) {
             ranked.push_back(std::move(*entry));
@@ -180,7 +180,7 @@ std::optional<std::vector<TodayBoardEntry>> EntriesOfJson(std::string_view json)
 
 }  // namespace
 
-std::optional<std::vector<TodayBoardEntry>> ParseTodayBoard(const Text& page) {
+std::optional<std::vector<BoardDataEntry>> ParseBoardDataComment(const Text& page) {
     const std::optional<std::string_view> data = DataComment(page);
     if (!data) return std::nullopt;
     // JSON is UTF-8; the page reached us as local text. Bytes that were invalid in the page's
@@ -188,7 +188,7 @@ std::optional<std::vector<TodayBoardEntry>> ParseTodayBoard(const Text& page) {
     return EntriesOfJson(codepage::LocalToUtf8(*data));
 }
 
-std::optional<std::vector<TodayBoardEntry>> ParseTodayBoardAnswer(std::string_view answer) {
+std::optional<std::vector<BoardDataEntry>> ParseBoardDataAnswer(std::string_view answer) {
     constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
     if (answer.starts_with(kByteOrderMark)) answer.remove_prefix(kByteOrderMark.size());
     // A page (a board page, an error page) is no answer: nothing of it is converted.

@@ -1,15 +1,15 @@
 #!/usr/bin/python3
-"""Today's board page of 50 entries (tests/data/hotlist/today_fifty.html), parsed by the
+"""The board data page of 50 entries (tests/data/hotlist/board_data_fifty.html), parsed by the
 program's adapter against the same parse with Python's json and the regex that finds the
 data comment, on the same page bytes, in one run.
 
-The program's figure is BM_ParseTodayBoard_Simdjson of build/bench/board_json_bench, run from
+The program's figure is BM_ParseBoardData_Simdjson of build/bench/board_json_bench, run from
 here. Python starts, as the program does, from the page in local text (GB18030): the regex
 finds the comment in those bytes, its text is decoded and parsed, every entry is checked as
 the program checks it and its texts are encoded back to local text. Timed like Google
 Benchmark: many passes, the mean of the best repetition.
 
-    python3 bench/today_board_parse.py [--build build]"""
+    python3 bench/board_data_parse.py [--build build]"""
 
 import argparse
 import json
@@ -19,7 +19,7 @@ import subprocess
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-PAGE = os.path.join(ROOT, "tests", "data", "hotlist", "today_fifty.html")
+PAGE = os.path.join(ROOT, "tests", "data", "hotlist", "board_data_fifty.html")
 DATA_COMMENT = re.compile(rb"<!--s-data:(.*?)-->", re.DOTALL)
 DIGITS = re.compile(r"[0-9]+\Z")
 TRENDS = {"up": "up", "down": "down", "same": "same"}
@@ -91,7 +91,7 @@ def python_microseconds(local_page):
 
 def program_microseconds(build):
     binary = os.path.join(build, "bench", "board_json_bench")
-    out = subprocess.run([binary, "--benchmark_filter=^BM_ParseTodayBoard_Simdjson$",
+    out = subprocess.run([binary, "--benchmark_filter=^BM_ParseBoardData_Simdjson$",
                           "--benchmark_format=json", "--benchmark_repetitions=5",
                           "--benchmark_report_aggregates_only=false"],
                          check=True, capture_output=True, text=True).stdout
@@ -117,7 +117,7 @@ def main():
     program = program_microseconds(build)
     print("page %d bytes, 50 entries" % len(page_bytes))
     print("python_json_and_regex       %8.1f us per parse" % python)
-    print("qelvora_parse_today_board   %8.1f us per parse (BM_ParseTodayBoard_Simdjson)" % program)
+    print("qelvora_parse_board_data   %8.1f us per parse (BM_ParseBoardData_Simdjson)" % program)
     print("qelvora is %.1f times faster" % (python / program))
 
 
