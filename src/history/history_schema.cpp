@@ -1,0 +1,123 @@
+#include "history/history_schema.h"
+
+#include <string>
+
+namespace qelvora::history {
+namespace {
+
+constexpr std::string_view kCurrentLayout = R"sql(
+CREATE TABLE boards(
+    number INTEGER PRIMARY KEY
+);
+CREATE TABLE words(
+    id INTEGER PRIMARY KEY,
+    text TEXT NOT NULL UNIQUE
+);
+CREATE TABLE fills(
+    id INTEGER PRIMARY KEY,
+    board INTEGER NOT NULL REFERENCES boards(number),
+    filled_at INTEGER NOT NULL
+);
+CREATE INDEX fills_by_board ON fills(board, filled_at);
+CREATE INDEX fills_by_time ON fills(filled_at);
+CREATE TABLE sightings(
+    fill_id INTEGER NOT NULL REFERENCES fills(id),
+    position INTEGER NOT NULL,
+    word_id INTEGER NOT NULL REFERENCES words(id),
+    rank INTEGER,
+    pinned INTEGER NOT NULL DEFAULT 0,
+    is_new INTEGER NOT NULL DEFAULT 0,
+    search_index INTEGER,
+    trend TEXT NOT NULL DEFAULT '',
+    PRIMARY KEY(fill_id, position)
+) WITHOUT ROWID;
+-- Covers a word's story on a board: the fills it showed in and its best place, from the
+-- index alone.
+CREATE INDEX sightings_by_word ON sightings(word_id, fill_id, rank, pinned);
+)sql";
+
+// Version 1's one table becomes words, boards, fills and sightings. Rows of one fill were
+// the rows of one board with the same seen_at, in the order they were written.
+constexpr std::string_view kFromVersion1 = R"sql(
+ALTER TABLE sightings RENAME TO sightings_v1;
+DROP INDEX IF EXISTS sightings_by_word;
+)sql";
+
+constexpr std::string_view kFillFromVersion1 = R"sql(
+INSERT INTO boards(number) SELECT DISTINCT board FROM sightings_v1;
+INSERT INTO words(text) SELECT DISTINCT word FROM sightings_v1;
+INSERT INTO fills(board, filled_at)
+    SELECT board, seen_at FROM sightings_v1 GROUP BY board, seen_at ORDER BY seen_at, board;
+INSERT INTO sightings(fill_id, position, word_id, rank, pinned, is_new, search_index, trend)
+    SELECT f.id,
+           ROW_NUMBER() OVER (PARTITION BY v.board, v.seen_at ORDER BY v.rowid) - 1,
+           w.id,
+           CASE WHEN v.rank <> '' AND v.rank NOT GLOB '*[^0-9]*' AND length(v.rank) <= 9
+                     AND CAST(v.rank AS INTEGER) > 0
+                THEN CAST(v.rank AS INTEGER) END,
+           v.rank = '置顶',
+           v.is_new <> 0,
+           CASE WHEN v.search_index <> '' AND v.search_index NOT GLOB '*[^0-9]*'
+                     AND length(v.search_index) <= 18
+                THEN CAST(v.search_index AS INTEGER) END,
+           v.trend
+    FROM sightings_v1 v
+    JOIN fills f ON f.board = v.board AND f.filled_at = v.seen_at
+    JOIN words w ON w.text = v.word;
+DROP TABLE sightings_v1;
+)sql";
+
+bool HasTable(Connection& db, std::string_view table) {
+    Statement statement = db.Prepare("SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = ?");
+    return statement.IsValid() && statement.Bind(1, table).Step() == SQLITE_ROW;
+}
+
+std::optional<SqliteError> SetVersion(Connection& db) {
+    return db.Execute("PRAGMA user_version = " + std::to_string(kSchemaVersion));
+}
+
+// Runs inside the caller's transaction.
+SchemaOutcome Prepare(Connection& db) {
+    SqliteError error;
+    const auto version = db.QueryInteger("PRAGMA user_version", &error);
+    if (!version) return {SchemaState::Failed, error};
+    if (*version > kSchemaVersion) return {SchemaState::Newer};
+    if (*version == kSchemaVersion) return {SchemaState::Ready};
+
+    if (*version == 0) {
+        const auto tables = db.QueryInteger("SELECT count(*) FROM sqlite_schema", &error);
+        if (!tables) return {SchemaState::Failed, error};
+        if (*tables != 0) return {SchemaState::Foreign};
+        if (auto failed = db.Execute(kCurrentLayout)) return {SchemaState::Failed, failed};
+        if (auto failed = SetVersion(db)) return {SchemaState::Failed, failed};
+        return {SchemaState::Ready};
+    }
+    if (*version == 1) {
+        if (!HasTable(db, "sightings")) return {SchemaState::Foreign};
+        for (std::string_view step : {kFromVersion1, kCurrentLayout, kFillFromVersion1}) {
+            if (auto failed = db.Execute(step)) return {SchemaState::Failed, failed};
+        }
+        if (auto failed = SetVersion(db)) return {SchemaState::Failed, failed};
+        return {SchemaState::Migrated};
+    }
+    return {SchemaState::Foreign};
+}
+
+}  // namespace
+
+SchemaOutcome PrepareSchema(Connection& db) {
+    if (auto failed = db.Execute("BEGIN IMMEDIATE")) return {SchemaState::Failed, failed};
+    SchemaOutcome outcome = Prepare(db);
+    const bool keep = outcome.state == SchemaState::Ready || outcome.state == SchemaState::Migrated;
+    if (keep) {
+        if (auto failed = db.Execute("COMMIT")) outcome = {SchemaState::Failed, failed};
+    }
+    db.RollBack();
+    return outcome;
+}
+
+void CompactAfterMigration(Connection& db) {
+    if (!db.Execute("PRAGMA auto_vacuum = INCREMENTAL")) db.Execute("VACUUM");
+}
+
+}  // namespace qelvora::history
