@@ -1,5 +1,6 @@
 #include "history/history_schema.h"
 
+#include <cstdint>
 #include <string>
 
 namespace qelvora::history {
@@ -76,34 +77,47 @@ std::optional<SqliteError> SetVersion(Connection& db) {
     return db.Execute("PRAGMA user_version = " + std::to_string(kSchemaVersion));
 }
 
+std::optional<SchemaOutcome> Inspect(Connection& db, std::int64_t* version) {
+    SqliteError error;
+    const auto found = db.QueryInteger("PRAGMA user_version", &error);
+    if (!found) return SchemaOutcome{SchemaState::Failed, error};
+    *version = *found;
+    if (*version > kSchemaVersion) return SchemaOutcome{SchemaState::Newer};
+    if (*version == kSchemaVersion) return std::nullopt;
+    if (*version == 1) {
+        if (HasTable(db, "sightings")) return std::nullopt;
+        return SchemaOutcome{SchemaState::Foreign};
+    }
+    if (*version != 0) return SchemaOutcome{SchemaState::Foreign};
+    const auto tables = db.QueryInteger("SELECT count(*) FROM sqlite_schema", &error);
+    if (!tables) return SchemaOutcome{SchemaState::Failed, error};
+    if (*tables != 0) return SchemaOutcome{SchemaState::Foreign};
+    return std::nullopt;
+}
+
 // Runs inside the caller's transaction.
 SchemaOutcome Prepare(Connection& db) {
-    SqliteError error;
-    const auto version = db.QueryInteger("PRAGMA user_version", &error);
-    if (!version) return {SchemaState::Failed, error};
-    if (*version > kSchemaVersion) return {SchemaState::Newer};
-    if (*version == kSchemaVersion) return {SchemaState::Ready};
-
-    if (*version == 0) {
-        const auto tables = db.QueryInteger("SELECT count(*) FROM sqlite_schema", &error);
-        if (!tables) return {SchemaState::Failed, error};
-        if (*tables != 0) return {SchemaState::Foreign};
+    std::int64_t version = 0;
+    if (auto refused = Inspect(db, &version)) return *refused;
+    if (version == kSchemaVersion) return {SchemaState::Ready};
+    if (version == 0) {
         if (auto failed = db.Execute(kCurrentLayout)) return {SchemaState::Failed, failed};
         if (auto failed = SetVersion(db)) return {SchemaState::Failed, failed};
         return {SchemaState::Ready};
     }
-    if (*version == 1) {
-        if (!HasTable(db, "sightings")) return {SchemaState::Foreign};
-        for (std::string_view step : {kFromVersion1, kCurrentLayout, kFillFromVersion1}) {
-            if (auto failed = db.Execute(step)) return {SchemaState::Failed, failed};
-        }
-        if (auto failed = SetVersion(db)) return {SchemaState::Failed, failed};
-        return {SchemaState::Migrated};
+    for (std::string_view step : {kFromVersion1, kCurrentLayout, kFillFromVersion1}) {
+        if (auto failed = db.Execute(step)) return {SchemaState::Failed, failed};
     }
-    return {SchemaState::Foreign};
+    if (auto failed = SetVersion(db)) return {SchemaState::Failed, failed};
+    return {SchemaState::Migrated};
 }
 
 }  // namespace
+
+std::optional<SchemaOutcome> ReasonToLeaveAlone(Connection& db) {
+    std::int64_t version = 0;
+    return Inspect(db, &version);
+}
 
 SchemaOutcome PrepareSchema(Connection& db) {
     if (auto failed = db.Execute("BEGIN IMMEDIATE")) return {SchemaState::Failed, failed};

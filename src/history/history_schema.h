@@ -34,6 +34,11 @@ struct SchemaOutcome {
     std::optional<SqliteError> error{};
 };
 
+// Read without changing the file: the outcome when the store must be left as it is (a
+// newer program's, not the history's, or unreadable); nullopt when PrepareSchema may go on.
+// Run before anything that writes, such as switching the file to WAL mode.
+std::optional<SchemaOutcome> ReasonToLeaveAlone(Connection& db);
+
 // Creates or migrates the tables in one write transaction, so that two programs starting
 // at once cannot both do it. The connection is open and outside any transaction.
 SchemaOutcome PrepareSchema(Connection& db);

@@ -22,6 +22,11 @@ StoreWriter::OpenOutcome StoreWriter::Open(const std::filesystem::path& file,
         return {SchemaState::Failed, failed};
     }
     sqlite3_busy_timeout(db_.Handle(), static_cast<int>(busyTimeout.count()));
+    // A file we will not use keeps every byte, its journal mode included.
+    if (auto refused = ReasonToLeaveAlone(db_)) {
+        Close();
+        return {refused->state, refused->error};
+    }
     // auto_vacuum takes effect only in a file without tables yet: a new store.
     // synchronous NORMAL in WAL mode syncs at checkpoints only: a crash may lose the last
     // fills, never the file, and a fill costs no sync of its own.
