@@ -32,9 +32,20 @@ CREATE TABLE sightings(
     trend TEXT NOT NULL DEFAULT '',
     PRIMARY KEY(fill_id, position)
 ) WITHOUT ROWID;
--- Covers a word's story on a board: the fills it showed in and its best place, from the
--- index alone.
-CREATE INDEX sightings_by_word ON sightings(word_id, fill_id, rank, pinned);
+CREATE INDEX sightings_by_word ON sightings(word_id, fill_id);
+-- A word's story on a board, summed up from its sightings in the same transaction that adds
+-- them (and worked out again for what the retention deletes): the tooltip reads one row
+-- instead of joining every sighting of a word that may have thousands.
+CREATE TABLE word_boards(
+    word_id INTEGER NOT NULL REFERENCES words(id),
+    board INTEGER NOT NULL REFERENCES boards(number),
+    first_seen INTEGER NOT NULL,
+    last_seen INTEGER NOT NULL,
+    best_rank INTEGER,
+    ever_pinned INTEGER NOT NULL,
+    sightings INTEGER NOT NULL,
+    PRIMARY KEY(word_id, board)
+) WITHOUT ROWID;
 )sql";
 
 // Version 1's one table becomes words, boards, fills and sightings. Rows of one fill were
@@ -67,6 +78,16 @@ INSERT INTO sightings(fill_id, position, word_id, rank, pinned, is_new, search_i
     JOIN words w ON w.text = v.word;
 DROP TABLE sightings_v1;
 )sql";
+
+}  // namespace
+
+const std::string_view kSumUpWordBoards = R"sql(
+SELECT s.word_id, f.board, min(f.filled_at), max(f.filled_at), min(s.rank), max(s.pinned),
+       count(*)
+FROM sightings s JOIN fills f ON f.id = s.fill_id
+)sql";
+
+namespace {
 
 bool HasTable(Connection& db, std::string_view table) {
     Statement statement = db.Prepare("SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = ?");
@@ -105,7 +126,10 @@ SchemaOutcome Prepare(Connection& db) {
         if (auto failed = SetVersion(db)) return {SchemaState::Failed, failed};
         return {SchemaState::Ready};
     }
-    for (std::string_view step : {kFromVersion1, kCurrentLayout, kFillFromVersion1}) {
+    const std::string sumUp = "INSERT INTO word_boards " + std::string(kSumUpWordBoards) +
+                              " GROUP BY s.word_id, f.board";
+    for (std::string_view step : {kFromVersion1, kCurrentLayout, kFillFromVersion1,
+                                  std::string_view(sumUp)}) {
         if (auto failed = db.Execute(step)) return {SchemaState::Failed, failed};
     }
     if (auto failed = SetVersion(db)) return {SchemaState::Failed, failed};

@@ -9,17 +9,24 @@
 //             word_id, rank, pinned,  pinned or no number), new mark, search index (NULL
 //             is_new, search_index,   when no number) and trend mark
 //             trend)
+//   word_boards(word_id, board,       a word's story on a board, summed up from its
+//               first_seen, ...)      sightings as they are added
 //
 // Version 1 kept one flat table, sightings(board, seen_at, rank, word, is_new,
 // search_index, trend), every text as shown; it repeated each word in every row.
 
 #include <optional>
+#include <string_view>
 
 #include "history/sqlite_connection.h"
 
 namespace qelvora::history {
 
 inline constexpr int kSchemaVersion = 2;
+
+// The start of a SELECT that sums sightings up into word_boards' columns, in their order;
+// the caller adds its WHERE and GROUP BY s.word_id, f.board.
+extern const std::string_view kSumUpWordBoards;
 
 enum class SchemaState {
     Ready,     // the current layout, as found or just created

@@ -5,13 +5,11 @@
 namespace qelvora::history {
 namespace {
 
-// Read from the index sightings_by_word alone, joined to each fill for its board and time.
 constexpr std::string_view kStory = R"sql(
-SELECT min(f.filled_at), max(f.filled_at), count(*), min(s.rank), max(s.pinned)
+SELECT b.first_seen, b.last_seen, b.sightings, b.best_rank, b.ever_pinned
 FROM words w
-JOIN sightings s ON s.word_id = w.id
-JOIN fills f ON f.id = s.fill_id
-WHERE w.text = ?1 AND f.board = ?2
+JOIN word_boards b ON b.word_id = w.id
+WHERE w.text = ?1 AND b.board = ?2
 )sql";
 
 constexpr std::string_view kLastFills =
@@ -101,7 +99,7 @@ std::optional<SqliteError> StoreReader::Story(int board, std::string_view utf8Wo
                            story_.Integer(4) != 0, story_.Integer(2)};
     }
     story_.Reset();
-    if (rc != SQLITE_ROW) return db_.LastError();
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) return db_.LastError();
     return std::nullopt;
 }
 

@@ -5,6 +5,19 @@
 namespace qelvora::history {
 namespace {
 
+// SQLite's min() of a NULL is NULL: a rank missing on either side leaves the other.
+constexpr const char* kAddToWordBoard = R"sql(
+INSERT INTO word_boards(word_id, board, first_seen, last_seen, best_rank, ever_pinned, sightings)
+VALUES(?1, ?2, ?3, ?3, ?4, ?5, 1)
+ON CONFLICT(word_id, board) DO UPDATE SET
+    first_seen = min(first_seen, excluded.first_seen),
+    last_seen = max(last_seen, excluded.last_seen),
+    best_rank = min(coalesce(best_rank, excluded.best_rank),
+                    coalesce(excluded.best_rank, best_rank)),
+    ever_pinned = max(ever_pinned, excluded.ever_pinned),
+    sightings = sightings + 1
+)sql";
+
 std::optional<SqliteError> StepToEnd(Connection& db, Statement& statement) {
     const int rc = statement.Step();
     statement.Reset();
@@ -52,6 +65,7 @@ void StoreWriter::Close() {
     findWord_ = {};
     addWord_ = {};
     addSighting_ = {};
+    sumUp_ = {};
     db_.Close();
 }
 
@@ -101,6 +115,12 @@ std::optional<SqliteError> StoreWriter::InsertRows(const BoardFill& fill) {
             .Bind(7, row.searchIndex)
             .Bind(8, row.trend);
         if (auto failed = StepToEnd(db_, addSighting_)) return failed;
+        sumUp_.Bind(1, wordId)
+            .Bind(2, std::int64_t{fill.board})
+            .Bind(3, fill.time)
+            .Bind(4, rank)
+            .Bind(5, std::int64_t{row.pinned});
+        if (auto failed = StepToEnd(db_, sumUp_)) return failed;
     }
     return std::nullopt;
 }
@@ -114,6 +134,7 @@ std::optional<SqliteError> StoreWriter::Record(const BoardFill& fill) {
              std::pair{&addSighting_,
                        "INSERT INTO sightings(fill_id, position, word_id, rank, pinned, is_new, "
                        "search_index, trend) VALUES(?, ?, ?, ?, ?, ?, ?, ?)"},
+             std::pair{&sumUp_, kAddToWordBoard},
          }) {
         if (auto failed = Prepare(*statement, sql)) return failed;
     }
@@ -126,17 +147,36 @@ std::optional<SqliteError> StoreWriter::Record(const BoardFill& fill) {
 
 std::optional<SqliteError> StoreWriter::DeleteOlderThan(Seconds cutoff, std::int64_t* deleted) {
     *deleted = 0;
-    if (auto failed = db_.Execute("BEGIN IMMEDIATE")) return failed;
     const std::string before = std::to_string(cutoff);
-    std::optional<SqliteError> failed = db_.Execute(
+    // The stories that began before the cutoff lose sightings: they are summed up again
+    // from what is left, and dropped when nothing is.
+    const std::string steps[] = {
+        "CREATE TEMP TABLE shortened AS SELECT word_id, board FROM word_boards "
+        "WHERE first_seen < " + before,
         "DELETE FROM sightings WHERE fill_id IN (SELECT id FROM fills WHERE filled_at < " +
-        before + ")");
-    if (!failed) failed = db_.Execute("DELETE FROM fills WHERE filled_at < " + before);
-    if (!failed) *deleted = sqlite3_changes64(db_.Handle());
-    if (!failed && *deleted > 0) {
-        failed = db_.Execute(
-            "DELETE FROM words WHERE NOT EXISTS "
-            "(SELECT 1 FROM sightings WHERE sightings.word_id = words.id)");
+            before + ")",
+        "DELETE FROM fills WHERE filled_at < " + before,
+        "DELETE FROM word_boards WHERE (word_id, board) IN (SELECT word_id, board FROM shortened)",
+        "INSERT INTO word_boards " + std::string(kSumUpWordBoards) +
+            " JOIN shortened t ON t.word_id = s.word_id AND t.board = f.board"
+            " GROUP BY s.word_id, f.board",
+        "DELETE FROM words WHERE NOT EXISTS "
+        "(SELECT 1 FROM sightings WHERE sightings.word_id = words.id)",
+        "DROP TABLE temp.shortened",
+    };
+    if (auto failed = db_.Execute("BEGIN IMMEDIATE")) return failed;
+    std::optional<SqliteError> failed;
+    for (const std::string& step : steps) {
+        failed = db_.Execute(step);
+        if (failed) break;
+        if (step.starts_with("DELETE FROM fills")) {
+            *deleted = sqlite3_changes64(db_.Handle());
+            if (*deleted == 0) {
+                // Nothing went: the stories stand as they are.
+                failed = db_.Execute("DROP TABLE temp.shortened");
+                break;
+            }
+        }
     }
     if (!failed) failed = db_.Execute("COMMIT");
     db_.RollBack();

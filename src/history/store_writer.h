@@ -49,6 +49,7 @@ private:
     Statement findWord_;
     Statement addWord_;
     Statement addSighting_;
+    Statement sumUp_;
 };
 
 }  // namespace qelvora::history

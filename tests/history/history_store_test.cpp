@@ -194,16 +194,19 @@ TEST_F(HistoryStoreTest, StartDeletesWhatIsOlderThanTheRetention) {
     {
         auto store = NewStore();
         store->RecordFill(Fill(kBoard, kSaturdayMorning - 100 * kDay, {"两会", "旧闻"}));
-        store->RecordFill(Fill(kBoard, kSaturdayMorning - 89 * kDay, {"两会"}));
+        store->RecordFill(Fill(kBoard, kSaturdayMorning - 89 * kDay, {"甲", "两会"}));
         store->RecordFill(Fill(kOtherBoard, kSaturdayMorning - 91 * kDay, {"两会"}));
-        store->RecordFill(Fill(kBoard, kSaturdayMorning, {"两会"}));
+        store->RecordFill(Fill(kBoard, kSaturdayMorning, {"甲", "乙", "两会"}));
     }
     auto store = NewStore();
     store->Start();  // the default: 90 days
     const auto story = store->Story(kBoard, Local("两会"));
     ASSERT_TRUE(story);
     EXPECT_EQ(story->firstSeen, kSaturdayMorning - 89 * kDay);
+    EXPECT_EQ(story->lastSeen, kSaturdayMorning);
+    EXPECT_EQ(story->bestRank, 2) << "its first place went with the old fill";
     EXPECT_EQ(story->sightings, 2);
+    EXPECT_EQ(store->Story(kBoard, Local("甲"))->sightings, 2) << "a story left whole";
     EXPECT_FALSE(store->Story(kOtherBoard, Local("两会")));
     EXPECT_TRUE(store->Sightings(Local("旧闻")).empty());
     RawStore raw(folder_.Path() / kStoreFileName);
