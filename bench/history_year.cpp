@@ -147,4 +147,8 @@ int Run(const Options& options) {
 }  // namespace
 }  // namespace qelvora
 
-int main(int argc, char** argv) { return qelvora::Run(qelvora::Parse(argc, argv)); }
+int main(int argc, char** argv) {
+    // A line at a time, so that a long run shows how far it got.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    return qelvora::Run(qelvora::Parse(argc, argv));
+}

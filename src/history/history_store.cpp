@@ -111,9 +111,11 @@ struct HistoryStore::State {
         return settings.record;
     }
 
-    bool SaveSettings(const HistorySettings& changed) {
+    // change edits the settings under the lock, so that two setters cannot undo each other.
+    template <typename Change>
+    bool ChangeSettings(Change change) {
         std::lock_guard lock(settingsMutex);
-        settings = changed;
+        change(settings);
         WriteHistorySettings(settings, settingsFile);
         return settingsFile.Save(directory / kSettingsFileName);
     }
@@ -289,17 +291,15 @@ HistorySettings HistoryStore::Settings() const {
 }
 
 bool HistoryStore::SetRecording(bool on) {
+    // Under the write lock: a fill being written finishes first, and none starts after.
     std::lock_guard lock(state_->writeMutex);
-    HistorySettings changed = Settings();
-    changed.record = on;
     if (!on) state_->CloseBoth();
-    return state_->SaveSettings(changed);
+    return state_->ChangeSettings([on](HistorySettings& settings) { settings.record = on; });
 }
 
 bool HistoryStore::SetRetentionDays(int days) {
-    HistorySettings changed = Settings();
-    changed.retentionDays = days < 0 ? 0 : days;
-    return state_->SaveSettings(changed);
+    return state_->ChangeSettings(
+        [days](HistorySettings& settings) { settings.retentionDays = days < 0 ? 0 : days; });
 }
 
 void HistoryStore::Start() {

@@ -147,7 +147,27 @@ std::optional<SqliteError> StoreWriter::Record(const BoardFill& fill) {
 
 std::optional<SqliteError> StoreWriter::DeleteOlderThan(Seconds cutoff, std::int64_t* deleted) {
     *deleted = 0;
+    if (auto failed = db_.Execute("BEGIN IMMEDIATE")) return failed;
+    std::optional<SqliteError> failed = DeleteInTransaction(cutoff, deleted);
+    if (!failed) failed = db_.Execute("COMMIT");
+    db_.RollBack();
+    if (failed) {
+        *deleted = 0;
+        return failed;
+    }
+    if (*deleted > 0) GiveBackFreePages();
+    return std::nullopt;
+}
+
+std::optional<SqliteError> StoreWriter::DeleteInTransaction(Seconds cutoff,
+                                                            std::int64_t* deleted) {
     const std::string before = std::to_string(cutoff);
+    SqliteError error;
+    const auto old = db_.QueryInteger("SELECT count(*) FROM fills WHERE filled_at < " + before,
+                                      &error);
+    if (!old) return error;
+    *deleted = *old;
+    if (*old == 0) return std::nullopt;
     // The stories that began before the cutoff lose sightings: they are summed up again
     // from what is left, and dropped when nothing is.
     const std::string steps[] = {
@@ -160,31 +180,13 @@ std::optional<SqliteError> StoreWriter::DeleteOlderThan(Seconds cutoff, std::int
         "INSERT INTO word_boards " + std::string(kSumUpWordBoards) +
             " JOIN shortened t ON t.word_id = s.word_id AND t.board = f.board"
             " GROUP BY s.word_id, f.board",
+        "DROP TABLE temp.shortened",
         "DELETE FROM words WHERE NOT EXISTS "
         "(SELECT 1 FROM sightings WHERE sightings.word_id = words.id)",
-        "DROP TABLE temp.shortened",
     };
-    if (auto failed = db_.Execute("BEGIN IMMEDIATE")) return failed;
-    std::optional<SqliteError> failed;
     for (const std::string& step : steps) {
-        failed = db_.Execute(step);
-        if (failed) break;
-        if (step.starts_with("DELETE FROM fills")) {
-            *deleted = sqlite3_changes64(db_.Handle());
-            if (*deleted == 0) {
-                // Nothing went: the stories stand as they are.
-                failed = db_.Execute("DROP TABLE temp.shortened");
-                break;
-            }
-        }
+        if (auto failed = db_.Execute(step)) return failed;
     }
-    if (!failed) failed = db_.Execute("COMMIT");
-    db_.RollBack();
-    if (failed) {
-        *deleted = 0;
-        return failed;
-    }
-    if (*deleted > 0) GiveBackFreePages();
     return std::nullopt;
 }
 

@@ -40,6 +40,7 @@ private:
     std::optional<SqliteError> Prepare(Statement& statement, std::string_view sql);
     std::optional<SqliteError> WordId(std::string_view utf8, std::int64_t* id);
     std::optional<SqliteError> InsertRows(const BoardFill& utf8Fill);
+    std::optional<SqliteError> DeleteInTransaction(Seconds cutoff, std::int64_t* deleted);
     void GiveBackFreePages();
 
     // Declared after the connection: statements are finalised before it closes.
