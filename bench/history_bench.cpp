@@ -11,8 +11,8 @@
 #include <memory>
 #include <string>
 
-#include "history/history_store.h"
 #include "history/history_fixture.h"
+#include "history/history_store.h"
 #include "simulated_board.h"
 
 namespace qelvora {

@@ -35,6 +35,8 @@ constexpr Seconds kRefresh = 5 * 60;
 constexpr Seconds kDay = 24 * 60 * 60;
 constexpr double kMegabyte = 1024.0 * 1024.0;
 constexpr double kLimit = 100 * kMegabyte;
+// SQLite's automatic checkpoint starts at 1,000 pages of 4 KB in the log.
+constexpr double kLargestLog = 4 * kMegabyte;
 
 // The store and its log, as they take room on the disk.
 double StoreBytes(const std::filesystem::path& folder) {
@@ -90,10 +92,10 @@ int Run(const Options& options) {
         history::HistoryStore settings(folder, clock);
         settings.SetRetentionDays(options.retention);
     }
-    std::printf("one board, 50 rows every 5 minutes, %d days, retention %d days%s\n",
-                options.days, options.retention, options.retention ? "" : " (keep all)");
-    std::printf("%5s %10s %13s %13s %13s %11s\n", "day", "store MB", "record mean",
-                "record p99", "record cpu", "start ms");
+    std::printf("one board, 50 rows every 5 minutes, %d days, retention %d days%s\n", options.days,
+                options.retention, options.retention ? "" : " (keep all)");
+    std::printf("%5s %10s %13s %13s %13s %11s\n", "day", "store MB", "record mean", "record p99",
+                "record cpu", "start max");
 
     std::vector<double> recordTimes;
     double recordProcessor = 0;
@@ -104,18 +106,18 @@ int Run(const Options& options) {
         history::HistoryStore store(folder, clock);
         const auto startBegun = std::chrono::steady_clock::now();
         store.Start();
-        startTimes.push_back(std::chrono::duration<double, std::milli>(
-                                 std::chrono::steady_clock::now() - startBegun)
-                                 .count());
+        startTimes.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - startBegun)
+                .count());
         for (Seconds t = 0; t < kDay; t += kRefresh) {
             const history::BoardFill fill = board.Next(clock.Now());
             const auto begun = std::chrono::steady_clock::now();
             const double processorBegun = ThreadMicroseconds();
             if (store.RecordFill(fill) != history::RecordOutcome::Recorded) ++failed;
             recordProcessor += ThreadMicroseconds() - processorBegun;
-            recordTimes.push_back(std::chrono::duration<double, std::micro>(
-                                      std::chrono::steady_clock::now() - begun)
-                                      .count());
+            recordTimes.push_back(
+                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - begun)
+                    .count());
             clock.Advance(kRefresh);
         }
         if (day % 30 == 0 || day == options.days) {
@@ -127,20 +129,25 @@ int Run(const Options& options) {
             for (double t : startTimes) starts = std::max(starts, t);
             std::printf("%5d %10.1f %10.0f us %10.0f us %10.0f us %11.0f\n", day,
                         StoreBytes(folder) / kMegabyte, sum / sorted.size(),
-                        sorted[sorted.size() * 99 / 100], recordProcessor / sorted.size(),
-                        starts);
+                        sorted[sorted.size() * 99 / 100], recordProcessor / sorted.size(), starts);
             recordTimes.clear();
             recordProcessor = 0;
             startTimes.clear();
         }
     }
+    // Measured after the last store closed: the log is checkpointed into the file and
+    // removed. While the program runs the log adds up to its checkpoint size again.
     const double bytes = StoreBytes(folder);
-    const double perDay = bytes / std::min(options.days, options.retention ? options.retention
-                                                                           : options.days);
-    std::printf("store after %d days: %.1f MB (%.0f bytes), fills not recorded: %d\n",
-                options.days, bytes / kMegabyte, bytes, failed);
-    std::printf("about %.2f MB a day of history: a retention of %d days keeps it under 100 MB\n",
-                perDay / kMegabyte, static_cast<int>(kLimit / perDay));
+    const int keptDays =
+        options.retention ? std::min(options.days, options.retention) : options.days;
+    const double perDay = bytes / keptDays;
+    std::printf("store after %d days: %.1f MB (%.0f bytes), fills not recorded: %d\n", options.days,
+                bytes / kMegabyte, bytes, failed);
+    std::printf(
+        "about %.2f MB a day of history: a retention of %d days keeps the store and "
+        "its %.0f MB log under 100 MB\n",
+        perDay / kMegabyte, static_cast<int>((kLimit - kLargestLog) / perDay),
+        kLargestLog / kMegabyte);
     return failed == 0 ? 0 : 1;
 }
 

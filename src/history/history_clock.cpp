@@ -15,7 +15,7 @@ LocalTime ToLocalTime(Seconds time) {
     const std::time_t t = static_cast<std::time_t>(time);
     std::tm fields{};
     localtime_r(&t, &fields);
-    return {fields.tm_year + 1900, fields.tm_mon + 1, fields.tm_mday, fields.tm_hour,
+    return {fields.tm_year + 1900, fields.tm_mon + 1, fields.tm_mday,  fields.tm_hour,
             fields.tm_min,         fields.tm_sec,     fields.tm_gmtoff};
 }
 

@@ -79,18 +79,18 @@ INSERT INTO sightings(fill_id, position, word_id, rank, pinned, is_new, search_i
 DROP TABLE sightings_v1;
 )sql";
 
-}  // namespace
-
-const std::string_view kSumUpWordBoards = R"sql(
-SELECT s.word_id, f.board, min(f.filled_at), max(f.filled_at), min(s.rank), max(s.pinned),
-       count(*)
-FROM sightings s JOIN fills f ON f.id = s.fill_id
+// Each word's story on each board, from all its sightings.
+constexpr std::string_view kSumUpWordBoards = R"sql(
+INSERT INTO word_boards
+    SELECT s.word_id, f.board, min(f.filled_at), max(f.filled_at), min(s.rank), max(s.pinned),
+           count(*)
+    FROM sightings s JOIN fills f ON f.id = s.fill_id
+    GROUP BY s.word_id, f.board;
 )sql";
 
-namespace {
-
 bool HasTable(Connection& db, std::string_view table) {
-    Statement statement = db.Prepare("SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = ?");
+    Statement statement =
+        db.Prepare("SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = ?");
     return statement.IsValid() && statement.Bind(1, table).Step() == SQLITE_ROW;
 }
 
@@ -126,10 +126,8 @@ SchemaOutcome Prepare(Connection& db) {
         if (auto failed = SetVersion(db)) return {SchemaState::Failed, failed};
         return {SchemaState::Ready};
     }
-    const std::string sumUp = "INSERT INTO word_boards " + std::string(kSumUpWordBoards) +
-                              " GROUP BY s.word_id, f.board";
-    for (std::string_view step : {kFromVersion1, kCurrentLayout, kFillFromVersion1,
-                                  std::string_view(sumUp)}) {
+    for (std::string_view step :
+         {kFromVersion1, kCurrentLayout, kFillFromVersion1, kSumUpWordBoards}) {
         if (auto failed = db.Execute(step)) return {SchemaState::Failed, failed};
     }
     if (auto failed = SetVersion(db)) return {SchemaState::Failed, failed};

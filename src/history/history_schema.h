@@ -16,17 +16,12 @@
 // search_index, trend), every text as shown; it repeated each word in every row.
 
 #include <optional>
-#include <string_view>
 
 #include "history/sqlite_connection.h"
 
 namespace qelvora::history {
 
 inline constexpr int kSchemaVersion = 2;
-
-// The start of a SELECT that sums sightings up into word_boards' columns, in their order;
-// the caller adds its WHERE and GROUP BY s.word_id, f.board.
-extern const std::string_view kSumUpWordBoards;
 
 enum class SchemaState {
     Ready,     // the current layout, as found or just created

@@ -170,8 +170,7 @@ struct HistoryStore::State {
         std::filesystem::path shm = store;
         shm += "-shm";
         std::filesystem::remove(shm, error);
-        Say(Local("历史记录文件已损坏，已改名为 " + aside.filename().string() +
-                  "，重新开始记录"));
+        Say(Local("历史记录文件已损坏，已改名为 " + aside.filename().string() + "，重新开始记录"));
         return true;
     }
 
@@ -228,9 +227,10 @@ struct HistoryStore::State {
                 case SchemaState::Failed:
                     break;
             }
-            const Fault fault = outcome.state == SchemaState::Foreign
-                                    ? Fault::Broken
-                                    : Classify(*outcome.error, FileExists());
+            Fault fault = Fault::Broken;  // a database that is not the history's
+            if (outcome.state == SchemaState::Failed) {
+                fault = outcome.error ? Classify(*outcome.error, FileExists()) : Fault::Other;
+            }
             if (fault != Fault::Broken) return AfterFault(fault);
             if (renamed || !RenameAside()) return AfterFault(Fault::Other);
         }
@@ -342,8 +342,8 @@ std::optional<BoardChanges> HistoryStore::ChangesSinceLastFill(int board) {
 
 std::vector<Sighting> HistoryStore::Sightings(const Text& word) {
     const std::string utf8 = codepage::LocalToUtf8(word);
-    std::vector<Sighting> sightings = state_->Read<std::vector<Sighting>>(
-        [&](StoreReader& reader, std::vector<Sighting>* found) {
+    std::vector<Sighting> sightings =
+        state_->Read<std::vector<Sighting>>([&](StoreReader& reader, std::vector<Sighting>* found) {
             return reader.Sightings(utf8, found);
         });
     for (Sighting& sighting : sightings) sighting.trend = codepage::Utf8ToLocal(sighting.trend);

@@ -11,9 +11,8 @@ bool NotificationLog::Allows(int board, const Text& word, Seconds now) const {
 }
 
 void NotificationLog::Record(int board, const Text& word, Seconds now) {
-    std::erase_if(last_, [&](const auto& entry) {
-        return std::llabs(now - entry.second) >= kQuietPeriod;
-    });
+    std::erase_if(
+        last_, [&](const auto& entry) { return std::llabs(now - entry.second) >= kQuietPeriod; });
     last_[{board, word}] = now;
 }
 

@@ -40,8 +40,8 @@ std::string SightingsAsCsv(std::string_view word, const std::vector<Sighting>& s
     const std::string wordField = CsvField(codepage::LocalToUtf8(word));
     std::string csv = "time,board,rank,word,new,index,trend\r\n";
     for (const Sighting& s : sightings) {
-        csv += IsoLocalTime(s.time) + "," + std::to_string(s.board) + "," +
-               CsvField(RankField(s)) + "," + wordField + "," + (s.isNew ? "1" : "0") + "," +
+        csv += IsoLocalTime(s.time) + "," + std::to_string(s.board) + "," + CsvField(RankField(s)) +
+               "," + wordField + "," + (s.isNew ? "1" : "0") + "," +
                (s.searchIndex ? std::to_string(*s.searchIndex) : std::string()) + "," +
                CsvField(codepage::LocalToUtf8(s.trend)) + "\r\n";
     }

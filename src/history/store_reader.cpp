@@ -114,8 +114,8 @@ std::optional<SqliteError> StoreReader::LastTwoFills(int board, std::vector<std:
     return std::nullopt;
 }
 
-std::optional<SqliteError> StoreReader::ChangesSinceLastFill(
-    int board, std::optional<BoardChanges>* changes) {
+std::optional<SqliteError> StoreReader::ChangesSinceLastFill(int board,
+                                                             std::optional<BoardChanges>* changes) {
     changes->reset();
     std::vector<std::int64_t> fills;
     if (auto failed = LastTwoFills(board, &fills)) return failed;

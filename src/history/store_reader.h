@@ -22,7 +22,7 @@ class StoreReader {
 public:
     // Opens an existing store of the current layout; never creates the file.
     std::optional<SqliteError> Open(const std::filesystem::path& file, const std::string& vfs,
-                                     std::chrono::milliseconds busyTimeout);
+                                    std::chrono::milliseconds busyTimeout);
     void Close();
     bool IsOpen() const { return db_.IsOpen(); }
 

@@ -43,9 +43,8 @@ StoreWriter::OpenOutcome StoreWriter::Open(const std::filesystem::path& file,
     // auto_vacuum takes effect only in a file without tables yet: a new store.
     // synchronous NORMAL in WAL mode syncs at checkpoints only: a crash may lose the last
     // fills, never the file, and a fill costs no sync of its own.
-    for (std::string_view pragma :
-         {"PRAGMA auto_vacuum = INCREMENTAL", "PRAGMA journal_mode = WAL",
-          "PRAGMA synchronous = NORMAL", "PRAGMA foreign_keys = ON"}) {
+    for (std::string_view pragma : {"PRAGMA auto_vacuum = INCREMENTAL", "PRAGMA journal_mode = WAL",
+                                    "PRAGMA synchronous = NORMAL", "PRAGMA foreign_keys = ON"}) {
         if (auto failed = db_.Execute(pragma)) {
             Close();
             return {SchemaState::Failed, failed};
@@ -159,30 +158,37 @@ std::optional<SqliteError> StoreWriter::DeleteOlderThan(Seconds cutoff, std::int
     return std::nullopt;
 }
 
-std::optional<SqliteError> StoreWriter::DeleteInTransaction(Seconds cutoff,
-                                                            std::int64_t* deleted) {
+std::optional<SqliteError> StoreWriter::DeleteInTransaction(Seconds cutoff, std::int64_t* deleted) {
     const std::string before = std::to_string(cutoff);
     SqliteError error;
-    const auto old = db_.QueryInteger("SELECT count(*) FROM fills WHERE filled_at < " + before,
-                                      &error);
-    if (!old) return error;
-    *deleted = *old;
-    if (*old == 0) return std::nullopt;
+    const auto due =
+        db_.QueryInteger("SELECT count(*) FROM fills WHERE filled_at < " + before, &error);
+    if (!due) return error;
+    *deleted = *due;
+    if (*due == 0) return std::nullopt;
     // The stories that began before the cutoff lose sightings: they are summed up again
-    // from what is left, and dropped when nothing is.
+    // from what is left, and dropped when nothing is. Every step starts from the few rows
+    // concerned (CROSS JOIN keeps SQLite to that order), never from all the sightings.
+    const std::string old = "SELECT id FROM fills WHERE filled_at < " + before;
     const std::string steps[] = {
         "CREATE TEMP TABLE shortened AS SELECT word_id, board FROM word_boards "
-        "WHERE first_seen < " + before,
-        "DELETE FROM sightings WHERE fill_id IN (SELECT id FROM fills WHERE filled_at < " +
-            before + ")",
+        "WHERE first_seen < " +
+            before,
+        "CREATE TEMP TABLE gone AS SELECT DISTINCT word_id FROM sightings WHERE fill_id IN (" +
+            old + ")",
+        "DELETE FROM sightings WHERE fill_id IN (" + old + ")",
         "DELETE FROM fills WHERE filled_at < " + before,
         "DELETE FROM word_boards WHERE (word_id, board) IN (SELECT word_id, board FROM shortened)",
-        "INSERT INTO word_boards " + std::string(kSumUpWordBoards) +
-            " JOIN shortened t ON t.word_id = s.word_id AND t.board = f.board"
-            " GROUP BY s.word_id, f.board",
-        "DROP TABLE temp.shortened",
-        "DELETE FROM words WHERE NOT EXISTS "
+        "INSERT INTO word_boards "
+        "SELECT t.word_id, t.board, min(f.filled_at), max(f.filled_at), min(s.rank), "
+        "max(s.pinned), count(*) "
+        "FROM shortened t CROSS JOIN sightings s CROSS JOIN fills f "
+        "WHERE s.word_id = t.word_id AND f.id = s.fill_id AND f.board = t.board "
+        "GROUP BY t.word_id, t.board",
+        "DELETE FROM words WHERE id IN (SELECT word_id FROM gone) AND NOT EXISTS "
         "(SELECT 1 FROM sightings WHERE sightings.word_id = words.id)",
+        "DROP TABLE temp.shortened",
+        "DROP TABLE temp.gone",
     };
     for (const std::string& step : steps) {
         if (auto failed = db_.Execute(step)) return failed;

@@ -49,8 +49,8 @@ WatchList WatchList::Load(const std::filesystem::path& file) {
 bool WatchList::Save(const std::filesystem::path& file) const {
     std::string content;
     for (const WatchEntry& entry : entries_) {
-        content += std::string(ModeName(entry.mode)) + "\t" + codepage::LocalToUtf8(entry.word) +
-                   "\n";
+        content +=
+            std::string(ModeName(entry.mode)) + "\t" + codepage::LocalToUtf8(entry.word) + "\n";
     }
     return ReplaceFile(file, content);
 }

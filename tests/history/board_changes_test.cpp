@@ -23,8 +23,7 @@ TEST(CompareFillsTest, CountsWordsThatArrivedAndLeftWhateverTheirPlaces) {
         {"an empty board before", {}, {"甲", "乙"}, {2, 0}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(CompareFills(Fill(1, 0, c.before), Fill(1, 300, c.after)), c.expected)
-            << c.what;
+        EXPECT_EQ(CompareFills(Fill(1, 0, c.before), Fill(1, 300, c.after)), c.expected) << c.what;
     }
 }
 

@@ -179,8 +179,7 @@ TEST_F(HistoryStoreTest, RecordingOffCreatesNoFileAndTheSettingLasts) {
 
 TEST_F(HistoryStoreTest, TurningRecordingOffStopsWritesUntilItIsTurnedOnAgain) {
     auto store = NewStore();
-    ASSERT_EQ(store->RecordFill(Fill(kBoard, kSaturdayMorning, {"两会"})),
-              RecordOutcome::Recorded);
+    ASSERT_EQ(store->RecordFill(Fill(kBoard, kSaturdayMorning, {"两会"})), RecordOutcome::Recorded);
     store->SetRecording(false);
     EXPECT_EQ(store->RecordFill(Fill(kBoard, kSaturdayMorning + kMinute, {"两会"})),
               RecordOutcome::Off);

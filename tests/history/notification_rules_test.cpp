@@ -49,10 +49,8 @@ TEST_F(NotificationRulesTest, NotifiesAWordThatRisesIntoTheTopTenOnlyWhenItWasNo
         bool notified;
     };
     const std::vector<Case> cases = {
-        {"from 11 to 10", 11, 10, true},
-        {"from 18 to 1", 18, 1, true},
-        {"within the top 10", 9, 2, false},
-        {"falling out", 3, 15, false},
+        {"from 11 to 10", 11, 10, true},    {"from 18 to 1", 18, 1, true},
+        {"within the top 10", 9, 2, false}, {"falling out", 3, 15, false},
         {"rising below it", 19, 12, false},
     };
     for (const Case& c : cases) {
@@ -80,8 +78,8 @@ TEST_F(NotificationRulesTest, APinnedRowIsInTheTopTen) {
 }
 
 TEST_F(NotificationRulesTest, MatchesContainedEntriesAndPassesOverUnwatchedWords) {
-    const auto decisions =
-        Decide(Board(kBoard, {}), Board(kBoard, {{"北京天气预报", 4}, {"股市", 5}, {"两会召开", 6}}));
+    const auto decisions = Decide(
+        Board(kBoard, {}), Board(kBoard, {{"北京天气预报", 4}, {"股市", 5}, {"两会召开", 6}}));
     ASSERT_EQ(decisions.size(), 1u);
     EXPECT_EQ(decisions[0].word, Local("北京天气预报"));
 }

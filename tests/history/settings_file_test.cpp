@@ -71,7 +71,8 @@ TEST(SettingsFileTest, SavingCreatesTheFolderAndLeavesNoTemporaryFileBehind) {
     ASSERT_TRUE(settings.Save(file));
     EXPECT_FALSE(ReadHistorySettings(SettingsFile::Load(file)).record);
     int entries = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(file.parent_path())) {
+    for ([[maybe_unused]] const auto& entry :
+         std::filesystem::directory_iterator(file.parent_path())) {
         ++entries;
     }
     EXPECT_EQ(entries, 1);

@@ -75,8 +75,8 @@ TEST_F(StoreFaultsTest, ABrokenStoreIsRenamedAsideAndAFreshOneStartedSayingSoOnc
         store.Start();
         const auto aside = folder_.Path() / "history.sqlite3.broken-20251213-102400";
         const std::string kept = ReadBytes(aside);
-        EXPECT_TRUE(kept == planted) << "kept as it was: " << kept.size() << " bytes of "
-                                     << planted.size();
+        EXPECT_TRUE(kept == planted)
+            << "kept as it was: " << kept.size() << " bytes of " << planted.size();
         EXPECT_EQ(store.TakeStatusMessages(),
                   std::vector<Text>{Local("历史记录文件已损坏，已改名为 "
                                           "history.sqlite3.broken-20251213-102400，重新开始记录")});
@@ -110,7 +110,8 @@ TEST_F(StoreFaultsTest, CorruptionAQueryFindsIsDealtWithByTheNextWriteNotByTheRe
     HistoryStore store(folder_.Path(), clock_);
     EXPECT_FALSE(store.Story(1, Local("旧词")));
     EXPECT_TRUE(std::filesystem::exists(StoreFile()));
-    EXPECT_FALSE(std::filesystem::exists(folder_.Path() / "history.sqlite3.broken-20251213-102400"));
+    EXPECT_FALSE(
+        std::filesystem::exists(folder_.Path() / "history.sqlite3.broken-20251213-102400"));
 
     EXPECT_EQ(store.RecordFill(Fill(1, kSaturdayMorning, {"两会"})), RecordOutcome::Recorded);
     EXPECT_TRUE(std::filesystem::exists(folder_.Path() / "history.sqlite3.broken-20251213-102400"));
@@ -136,12 +137,10 @@ TEST_F(StoreFaultsTest, AStoreLockedByAnotherProgramSkipsTheFillAndStillAnswers)
 
     // A second copy of the program starting now cannot even prepare the tables.
     HistoryStore second(folder_.Path(), clock_, shortWait);
-    EXPECT_EQ(second.RecordFill(Fill(1, kSaturdayMorning + 90, {"两会"})),
-              RecordOutcome::Skipped);
+    EXPECT_EQ(second.RecordFill(Fill(1, kSaturdayMorning + 90, {"两会"})), RecordOutcome::Skipped);
 
     ASSERT_EQ(other.Execute("COMMIT"), SQLITE_OK);
-    EXPECT_EQ(store.RecordFill(Fill(1, kSaturdayMorning + 120, {"两会"})),
-              RecordOutcome::Recorded);
+    EXPECT_EQ(store.RecordFill(Fill(1, kSaturdayMorning + 120, {"两会"})), RecordOutcome::Recorded);
     EXPECT_EQ(second.RecordFill(Fill(1, kSaturdayMorning + 180, {"两会"})),
               RecordOutcome::Recorded);
     EXPECT_EQ(store.Story(1, Local("两会"))->sightings, 3);

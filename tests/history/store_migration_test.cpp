@@ -31,22 +31,27 @@ protected:
 
 TEST_F(StoreMigrationTest, BringsAVersion1StoreToTheCurrentLayoutKeepingEverySighting) {
     const Seconds t0 = kSaturdayMorning - kHour;
-    const std::string t1 = std::to_string(t0 + 5 * kMinute);
+    const Seconds t1 = t0 + 5 * kMinute;
     {
         RawStore v1(StoreFile());
         ASSERT_EQ(v1.Execute(kVersion1Layout), SQLITE_OK) << v1.LastError();
-        ASSERT_EQ(v1.Execute(
-                      "INSERT INTO sightings VALUES"
-                      "(1, " + std::to_string(t0) + ", '置顶', '置顶词', 0, '-', '-'),"
-                      "(1, " + std::to_string(t0) + ", '1', '两会', 1, '4981234', '▲'),"
-                      "(1, " + std::to_string(t0) + ", '2', '天气', 0, '12', '▼'),"
-                      "(1, " + t1 + ", '1', '天气', 0, '13', '▲'),"
-                      "(3, " + t1 + ", '1', '两会', 0, '777', '-'),"
-                      "(1, " + t1 + ", '2', '两会', 0, '-', '▼'),"
-                      "(1, " + t1 + ", 'x', '乱码', 0, '1.5', '');"
-                      "PRAGMA user_version = 1;"),
-                  SQLITE_OK)
-            << v1.LastError();
+        std::string rows = R"sql(
+            INSERT INTO sightings VALUES
+                (1, T0, '置顶', '置顶词', 0, '-', '-'),
+                (1, T0, '1', '两会', 1, '4981234', '▲'),
+                (1, T0, '2', '天气', 0, '12', '▼'),
+                (1, T1, '1', '天气', 0, '13', '▲'),
+                (3, T1, '1', '两会', 0, '777', '-'),
+                (1, T1, '2', '两会', 0, '-', '▼'),
+                (1, T1, 'x', '乱码', 0, '1.5', '');
+            PRAGMA user_version = 1;
+        )sql";
+        for (const auto& [mark, time] : {std::pair{"T0", t0}, std::pair{"T1", t1}}) {
+            for (auto at = rows.find(mark); at != std::string::npos; at = rows.find(mark)) {
+                rows.replace(at, 2, std::to_string(time));
+            }
+        }
+        ASSERT_EQ(v1.Execute(rows), SQLITE_OK) << v1.LastError();
     }
     HistoryStore store(folder_.Path(), clock_);
     store.Start();
@@ -61,10 +66,10 @@ TEST_F(StoreMigrationTest, BringsAVersion1StoreToTheCurrentLayoutKeepingEverySig
     const auto last = store.LastFill(1);
     ASSERT_TRUE(last);
     EXPECT_EQ(last->time, t0 + 5 * kMinute);
-    EXPECT_EQ(last->rows,
-              (std::vector<FillRow>{{Local("天气"), 1, false, false, 13, Local("▲")},
-                                    {Local("两会"), 2, false, false, std::nullopt, Local("▼")},
-                                    {Local("乱码"), std::nullopt, false, false, std::nullopt, ""}}));
+    EXPECT_EQ(last->rows, (std::vector<FillRow>{
+                              {Local("天气"), 1, false, false, 13, Local("▲")},
+                              {Local("两会"), 2, false, false, std::nullopt, Local("▼")},
+                              {Local("乱码"), std::nullopt, false, false, std::nullopt, ""}}));
     const auto first = store.Sightings(Local("置顶词"));
     ASSERT_EQ(first.size(), 1u);
     EXPECT_TRUE(first[0].pinned);
