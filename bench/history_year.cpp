@@ -33,10 +33,11 @@ using history::testing::TemporaryFolder;
 
 constexpr Seconds kRefresh = 5 * 60;
 constexpr Seconds kDay = 24 * 60 * 60;
-constexpr double kMegabyte = 1024.0 * 1024.0;
+// Decimal megabytes, the smaller unit: a store under 100 of them is under 100 MiB too.
+constexpr double kMegabyte = 1000.0 * 1000.0;
 constexpr double kLimit = 100 * kMegabyte;
-// SQLite's automatic checkpoint starts at 1,000 pages of 4 KB in the log.
-constexpr double kLargestLog = 4 * kMegabyte;
+// SQLite's automatic checkpoint starts at 1,000 pages of 4 KiB in the log.
+constexpr double kLargestLog = 1000 * 4096.0;
 
 // The store and its log, as they take room on the disk.
 double StoreBytes(const std::filesystem::path& folder) {
@@ -145,7 +146,7 @@ int Run(const Options& options) {
                 bytes / kMegabyte, bytes, failed);
     std::printf(
         "about %.2f MB a day of history: a retention of %d days keeps the store and "
-        "its %.0f MB log under 100 MB\n",
+        "its %.1f MB log under 100 MB\n",
         perDay / kMegabyte, static_cast<int>((kLimit - kLargestLog) / perDay),
         kLargestLog / kMegabyte);
     return failed == 0 ? 0 : 1;
