@@ -64,7 +64,7 @@ void StoreWriter::Close() {
     findWord_ = {};
     addWord_ = {};
     addSighting_ = {};
-    sumUp_ = {};
+    addToWordBoard_ = {};
     db_.Close();
 }
 
@@ -114,12 +114,12 @@ std::optional<SqliteError> StoreWriter::InsertRows(const BoardFill& fill) {
             .Bind(7, row.searchIndex)
             .Bind(8, row.trend);
         if (auto failed = StepToEnd(db_, addSighting_)) return failed;
-        sumUp_.Bind(1, wordId)
+        addToWordBoard_.Bind(1, wordId)
             .Bind(2, std::int64_t{fill.board})
             .Bind(3, fill.time)
             .Bind(4, rank)
             .Bind(5, std::int64_t{row.pinned});
-        if (auto failed = StepToEnd(db_, sumUp_)) return failed;
+        if (auto failed = StepToEnd(db_, addToWordBoard_)) return failed;
     }
     return std::nullopt;
 }
@@ -133,7 +133,7 @@ std::optional<SqliteError> StoreWriter::Record(const BoardFill& fill) {
              std::pair{&addSighting_,
                        "INSERT INTO sightings(fill_id, position, word_id, rank, pinned, is_new, "
                        "search_index, trend) VALUES(?, ?, ?, ?, ?, ?, ?, ?)"},
-             std::pair{&sumUp_, kAddToWordBoard},
+             std::pair{&addToWordBoard_, kAddToWordBoard},
          }) {
         if (auto failed = Prepare(*statement, sql)) return failed;
     }

@@ -50,7 +50,7 @@ private:
     Statement findWord_;
     Statement addWord_;
     Statement addSighting_;
-    Statement sumUp_;
+    Statement addToWordBoard_;
 };
 
 }  // namespace qelvora::history
