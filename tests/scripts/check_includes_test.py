@@ -19,9 +19,11 @@ CLEAN_TREE = {
     "src/regex/regex_object.h": '#include "platform/text.h"\n',
     "src/http/http_request.cpp": '#include "platform/text.h"\n#include "regex/regex_object.h"\n',
     "src/controls/hot_list_controls.h": '#include "platform/toolkit.h"\n',
+    "src/history/history_store.h": '#include "platform/text.h"\n',
     "src/hotlist/parse_hot_words.cpp": ('#include "controls/hot_list_controls.h"\n'
                                         '#include "listcolour/cell_colour_registry.h"\n'
-                                        '#include "http/http_request.h"\n'),
+                                        '#include "http/http_request.h"\n'
+                                        '#include "history/history_store.h"\n'),
     "src/app/program.cpp": '#include "hotlist/board_catalogue.h"\n#include "speedread/x.h"\n',
     "src/qt/main.cpp": '#include <QApplication>\n#include "app/program.h"\n',
     "src/qt/page_view/page_view.h": '#include <QString>\n',
@@ -70,6 +72,14 @@ class CheckIncludesTest(unittest.TestCase):
              "src/listcolour/registry.cpp:1"),
             ("src/controls/names.h", '#include "hotlist/board_catalogue.h"\n',
              "src/controls/names.h:1"),
+            ("src/history/history_store.cpp", '#include "hotlist/board_catalogue.h"\n',
+             "src/history/history_store.cpp:1"),
+            ("src/history/word_story.cpp", '#include "regex/regex_object.h"\n',
+             "src/history/word_story.cpp:1"),
+            ("tests/history/store_test.cpp", '#include "http/http_request.h"\n',
+             "tests/history/store_test.cpp:1"),
+            ("src/speedread/reader.h", '#include "history/history_store.h"\n',
+             "src/speedread/reader.h:1"),
             ("src/app/program.cpp", '#include "qt/qt_toolkit.h"\n', "src/app/program.cpp:1"),
             ("src/platform/codepage.cpp", '#include <QString>\n', "includes Qt"),
             ("src/regex/nested/deeper.h", '#include "http/x.h"\n', "src/regex/nested/deeper.h:1"),
