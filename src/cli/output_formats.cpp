@@ -7,6 +7,7 @@
 
 #include "http/address_encoding.h"
 #include "platform/codepage.h"
+#include "platform/csv_field.h"
 #include "platform/text.h"
 #include "platform/utf8.h"
 
@@ -282,17 +283,6 @@ std::string TsvField(std::string_view utf8) {
             utf8::Append(out, point);
         }
     }
-    return out;
-}
-
-std::string CsvField(std::string_view utf8) {
-    if (utf8.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(utf8);
-    std::string out = "\"";
-    for (const char c : utf8) {
-        if (c == '"') out += '"';
-        out += c;
-    }
-    out += '"';
     return out;
 }
 

@@ -47,8 +47,6 @@ struct ArticleRow {
 std::string WithoutControls(std::string_view utf8);
 // A field of a tab-separated line: controls removed, and tabs and line breaks as blanks.
 std::string TsvField(std::string_view utf8);
-// A field of RFC 4180: quoted when it holds a comma, a quote, CR or LF, quotes doubled.
-std::string CsvField(std::string_view utf8);
 // A JSON string with its quotes; control characters as \uXXXX.
 std::string JsonString(std::string_view utf8);
 // Character data or an attribute value of XML 1.0: the five markup characters as

@@ -5,6 +5,7 @@
 
 #include "history/history_clock.h"
 #include "platform/codepage.h"
+#include "platform/csv_field.h"
 
 namespace qelvora::history {
 namespace {
@@ -25,16 +26,6 @@ std::string RankField(const Sighting& sighting) {
 }
 
 }  // namespace
-
-std::string CsvField(std::string_view utf8) {
-    if (utf8.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(utf8);
-    std::string quoted = "\"";
-    for (char c : utf8) {
-        if (c == '"') quoted += '"';
-        quoted += c;
-    }
-    return quoted + "\"";
-}
 
 std::string SightingsAsCsv(std::string_view word, const std::vector<Sighting>& sightings) {
     const std::string wordField = CsvField(codepage::LocalToUtf8(word));

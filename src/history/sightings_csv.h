@@ -15,8 +15,4 @@ namespace qelvora::history {
 // number, "置顶", or empty; new is 1 or 0; index is a number or empty. word is local text.
 std::string SightingsAsCsv(std::string_view word, const std::vector<Sighting>& sightings);
 
-// A field as RFC 4180 writes it: quoted when it holds a comma, a quote, CR or LF, its
-// quotes doubled.
-std::string CsvField(std::string_view utf8);
-
 }  // namespace qelvora::history

@@ -1,4 +1,5 @@
 #include "cli/output_formats.h"
+#include "platform/csv_field.h"
 
 #include <gtest/gtest.h>
 
