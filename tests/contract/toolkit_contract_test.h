@@ -4,8 +4,10 @@
 //
 //   struct Adapter {
 //       Toolkit& Kit();
-//       // Binds handler and loads kContractWindow, holding the controls named below; the
-//       // tree holds kTreeItems in pre-order. Calls from StartThread run on real threads.
+//       // Binds handler and loads kContractWindow, kWindowWidth wide, holding the controls
+//       // named below; the tree holds kTreeItems in pre-order, the combo box kComboEntries.
+//       // Returns once the window is shown and its place settled. Calls from StartThread run
+//       // on real threads.
 //       void Load(EventHandler* handler);
 //       // Lets the window thread work until done() holds; false after 5 s.
 //       bool RunUntil(const std::function<bool()>& done);
@@ -20,17 +22,32 @@
 //       // (a URL as the view knows it), and when the user chooses a link in the page.
 //       void FinishShowing(const std::string& url);
 //       void ChooseLink(const std::string& url);
+//       // The line kList holds for its empty area.
+//       Text ListPlaceholder();
+//       // The colours a cell of kList shows now, as the user sees them.
+//       CellColours PaintedColours(int row, int column);
+//       bool RedrawSuspended(const ControlRef& control);
+//       // The control of kContractWindow that has (or gets, once the window is active) the
+//       // keyboard; empty when none.
+//       std::string FocusedControl();
+//       // The http and https addresses handed to the system's handler, in order.
+//       std::vector<std::string> OpenedUrls();
 //   };
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <mutex>
+#include <optional>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/codepage.h"
@@ -51,9 +68,14 @@ inline const ControlRef kCheck{kContractWindow, "check"};
 inline const ControlRef kStatus{kContractWindow, "status"};
 inline const ControlRef kTimer{kContractWindow, "timer"};
 inline const ControlRef kBrowser{kContractWindow, "browser"};
+inline const ControlRef kCombo{kContractWindow, "combo"};
 inline const std::string kMenu = "menu";
 inline const std::string kMenuEntry = "entry";
 inline constexpr int kListColumns = 3;
+inline constexpr int kWindowWidth = 480;
+inline constexpr int kWindowHeight = 360;
+// A drop-down list, its last entry empty as the program's action list has one.
+inline const std::vector<const char*> kComboEntries = {"复制到剪辑板", "百度搜索", ""};
 
 struct TreeItemSpec {
     const char* utf8;
@@ -71,6 +93,25 @@ struct RecordedMessageBox {
     std::string owner;
 };
 
+// Colours for one cell of kList, which the test may change between paints.
+class OneCellColours : public CellColourSource {
+public:
+    std::optional<CellColours> ColoursOf(const ControlRef& list, int row,
+                                         int column) const override {
+        std::lock_guard lock(mutex_);
+        if (list != kList || row != 0 || column != 1) return std::nullopt;
+        return colours_;
+    }
+    void Set(CellColours colours) {
+        std::lock_guard lock(mutex_);
+        colours_ = colours;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    CellColours colours_;
+};
+
 class RecordingHandler : public EventHandler {
 public:
     bool Handle(const Event& event) override {
@@ -81,6 +122,12 @@ public:
     std::vector<Event> Events() {
         std::lock_guard lock(mutex_);
         return events_;
+    }
+    bool Received(EventKind kind, const ControlRef& source) {
+        std::lock_guard lock(mutex_);
+        return std::any_of(events_.begin(), events_.end(), [&](const Event& event) {
+            return event.kind == kind && event.source == source;
+        });
     }
     void Clear() {
         std::lock_guard lock(mutex_);
@@ -110,6 +157,8 @@ protected:
         ASSERT_TRUE(adapter_.RunUntil([done] { return done->load(); }));
     }
 
+    // Outlives the adapter, whose toolkit may ask it while it goes.
+    OneCellColours cellColours_;
     Adapter adapter_;
     RecordingHandler handler_;
 };
@@ -341,6 +390,8 @@ TYPED_TEST_P(ToolkitContractTest, AWindowLoadedAnewStartsEmpty) {
     Toolkit& kit = this->Kit();
     kit.SetText(kEdit, "before");
     kit.SetCellText(kList, kit.InsertRow(kList), 0, "before");
+    kit.SetPlaceholderText(kList, "before");
+    kit.SetCurrentIndex(kCombo, 1);
     kit.DestroyWindow(kContractWindow);
     kit.ProcessPendingEvents();
     kit.SetText(kEdit, "while gone");
@@ -349,8 +400,11 @@ TYPED_TEST_P(ToolkitContractTest, AWindowLoadedAnewStartsEmpty) {
 
     EXPECT_EQ(kit.GetText(kEdit), "");
     EXPECT_EQ(kit.RowCount(kList), 0);
+    EXPECT_EQ(this->adapter_.ListPlaceholder(), "");
     // Its layout comes back with it.
     EXPECT_EQ(LocalToUtf8(kit.TreeItemText(kTree, 0)), kTreeItems[0].utf8);
+    EXPECT_EQ(kit.CurrentIndex(kCombo), 0);
+    EXPECT_EQ(LocalToUtf8(kit.GetText(kCombo)), kComboEntries[0]);
     const int row = kit.InsertRow(kList);
     kit.SetCellText(kList, row, kListColumns, "stray");
     EXPECT_EQ(kit.CellText(kList, row, kListColumns), "");
@@ -436,6 +490,231 @@ TYPED_TEST_P(ToolkitContractTest, BrowserRaisesPageShownWithTheAddressAndLinkCho
     EXPECT_EQ(events[1].kind, EventKind::LinkChosen);
     EXPECT_EQ(events[1].source, kBrowser);
     EXPECT_EQ(events[1].detail, "https://example.com/a%20b?c=1#d");
+
+    // A URL replaces the page, written from a worker and read back there in order.
+    const std::string url = "http://127.0.0.1:9/article?id=1";
+    std::string readOnWorker;
+    this->OnWorker([&] {
+        this->Kit().SetAddress(kBrowser, url);
+        readOnWorker = this->Kit().Address(kBrowser);
+    });
+    EXPECT_EQ(readOnWorker, url);
+    EXPECT_EQ(this->Kit().Address(kBrowser), url);
+    this->handler_.Clear();
+    this->adapter_.FinishShowing(url);
+    ASSERT_EQ(this->handler_.Events().size(), 1u);
+    EXPECT_EQ(this->handler_.Events()[0].kind, EventKind::PageShown);
+    EXPECT_EQ(this->handler_.Events()[0].detail, url);
+}
+
+TYPED_TEST_P(ToolkitContractTest, AShownWindowMovesWhereItIsToldAndKeepsItsWidth) {
+    Toolkit& kit = this->Kit();
+    EXPECT_EQ(kit.Width(kContractWindow), kWindowWidth);
+    const auto placedAt = [&](int left, int top) {
+        return this->adapter_.RunUntil(
+            [&] { return kit.Left(kContractWindow) == left && kit.Top(kContractWindow) == top; });
+    };
+    this->handler_.Clear();
+    kit.SetLeft(kContractWindow, 40);
+    kit.SetTop(kContractWindow, 30);
+    EXPECT_TRUE(placedAt(40, 30));
+    // The window system moves a shown window and says so, as the user's moves do.
+    EXPECT_TRUE(this->adapter_.RunUntil(
+        [&] { return this->handler_.Received(EventKind::Moved, kWindowRef); }));
+    EXPECT_EQ(kit.Width(kContractWindow), kWindowWidth) << "a move keeps the size";
+
+    this->OnWorker([&] {
+        kit.SetTop(kContractWindow, 50);
+        kit.SetLeft(kContractWindow, 70);
+    });
+    EXPECT_TRUE(placedAt(70, 50));
+
+    // A window that is not there has no place.
+    EXPECT_EQ(kit.Left("NoSuchWindow"), 0);
+    EXPECT_EQ(kit.Top("NoSuchWindow"), 0);
+    EXPECT_EQ(kit.Width("NoSuchWindow"), 0);
+}
+
+TYPED_TEST_P(ToolkitContractTest, AComboBoxSelectsOnlyItsEntries) {
+    Toolkit& kit = this->Kit();
+    const int entries = static_cast<int>(kComboEntries.size());
+    EXPECT_EQ(kit.CurrentIndex(kCombo), 0) << "a drop-down list starts at its first entry";
+    for (int index : {1, entries - 1, 0}) {
+        kit.SetCurrentIndex(kCombo, index);
+        EXPECT_EQ(kit.CurrentIndex(kCombo), index);
+        EXPECT_EQ(LocalToUtf8(kit.GetText(kCombo)), kComboEntries[index]);
+    }
+    for (int index : {entries, -1, 99}) {
+        SCOPED_TRACE(::testing::Message() << "entry " << index);
+        kit.SetCurrentIndex(kCombo, 1);
+        kit.SetCurrentIndex(kCombo, index);
+        EXPECT_EQ(kit.CurrentIndex(kCombo), -1);
+        EXPECT_EQ(kit.GetText(kCombo), "");
+    }
+    // A drop-down list takes no typing: writing its text changes nothing.
+    kit.SetCurrentIndex(kCombo, 1);
+    kit.SetText(kCombo, "typed");
+    EXPECT_EQ(kit.CurrentIndex(kCombo), 1);
+    EXPECT_EQ(LocalToUtf8(kit.GetText(kCombo)), kComboEntries[1]);
+}
+
+TYPED_TEST_P(ToolkitContractTest, AListKeepsItsPlaceholderUntilGivenAnother) {
+    Toolkit& kit = this->Kit();
+    const Text none = Utf8ToLocal("没有找到热点词");
+    kit.SetPlaceholderText(kList, none);
+    EXPECT_EQ(this->adapter_.ListPlaceholder(), none);
+    // Rows come and go; the line stays for whenever the list is empty.
+    kit.SetCellText(kList, kit.InsertRow(kList), 0, "row");
+    kit.DeleteAllRows(kList);
+    EXPECT_EQ(this->adapter_.ListPlaceholder(), none);
+
+    const Text stopped = Utf8ToLocal("此榜单已停止更新");
+    this->OnWorker([&] { kit.SetPlaceholderText(kList, stopped); });
+    EXPECT_TRUE(
+        this->adapter_.RunUntil([&] { return this->adapter_.ListPlaceholder() == stopped; }));
+    kit.SetPlaceholderText(kList, "");
+    EXPECT_EQ(this->adapter_.ListPlaceholder(), "");
+}
+
+TYPED_TEST_P(ToolkitContractTest, HookedListsArePaintedInTheirSourcesColours) {
+    Toolkit& kit = this->Kit();
+    constexpr Colour kYellow = 0x00FFFF;
+    constexpr Colour kBlue = 0xFF0000;
+    const CellColours plain{kBlack, kYellow};
+    kit.SetTextColour(kList, plain.text);
+    kit.SetTextBackgroundColour(kList, plain.background);
+    for (int row = 0; row < 2; ++row) {
+        kit.SetCellText(kList, kit.InsertRow(kList), 1, Utf8ToLocal("热点词"));
+    }
+    const auto paintedIn = [&](int row, CellColours colours) {
+        return this->adapter_.RunUntil(
+            [&] { return this->adapter_.PaintedColours(row, 1) == colours; });
+    };
+    EXPECT_TRUE(paintedIn(0, plain)) << "nothing hooked yet";
+
+    this->cellColours_.Set({kWhite, kRed});
+    kit.HookCellColours(kContractWindow, this->cellColours_);
+    EXPECT_TRUE(paintedIn(0, {kWhite, kRed}));
+    EXPECT_TRUE(paintedIn(1, plain)) << "a cell the source has no colours for";
+
+    // The source is asked at every paint: a repaint shows what it answers now.
+    this->cellColours_.Set({kWhite, kBlue});
+    kit.Repaint(kList);
+    EXPECT_TRUE(paintedIn(0, {kWhite, kBlue}));
+
+    // The hook stays with the window, loaded anew.
+    kit.DestroyWindow(kContractWindow);
+    kit.LoadWindow(kContractWindow);
+    kit.ProcessPendingEvents();
+    kit.SetCellText(kList, kit.InsertRow(kList), 1, Utf8ToLocal("热点词"));
+    EXPECT_TRUE(paintedIn(0, {kWhite, kBlue}));
+}
+
+TYPED_TEST_P(ToolkitContractTest, RedrawStaysSuspendedUntilResumed) {
+    Toolkit& kit = this->Kit();
+    kit.SuspendRedraw(kList);
+    EXPECT_TRUE(this->adapter_.RedrawSuspended(kList));
+    // The list takes its rows meanwhile, and shows them once resumed.
+    kit.SetCellText(kList, kit.InsertRow(kList), 0, "row");
+    EXPECT_EQ(kit.CellText(kList, 0, 0), "row");
+    kit.ResumeRedraw(kTree);
+    EXPECT_TRUE(this->adapter_.RedrawSuspended(kList)) << "resuming another control";
+    kit.ResumeRedraw(kList);
+    EXPECT_FALSE(this->adapter_.RedrawSuspended(kList));
+
+    this->OnWorker([&] { kit.SuspendRedraw(kList); });
+    EXPECT_TRUE(this->adapter_.RunUntil([&] { return this->adapter_.RedrawSuspended(kList); }));
+    this->OnWorker([&] { kit.ResumeRedraw(kList); });
+    EXPECT_TRUE(this->adapter_.RunUntil([&] { return !this->adapter_.RedrawSuspended(kList); }));
+}
+
+TYPED_TEST_P(ToolkitContractTest, SetFocusGivesAControlTheKeyboard) {
+    Toolkit& kit = this->Kit();
+    kit.SetFocus(kEdit);
+    EXPECT_EQ(this->adapter_.FocusedControl(), kEdit.control);
+    this->OnWorker([&] { kit.SetFocus(kList); });
+    EXPECT_TRUE(
+        this->adapter_.RunUntil([&] { return this->adapter_.FocusedControl() == kList.control; }));
+    kit.SetFocus({"NoSuchWindow", kEdit.control});
+    kit.ProcessPendingEvents();
+    EXPECT_EQ(this->adapter_.FocusedControl(), kList.control);
+}
+
+TYPED_TEST_P(ToolkitContractTest, OnlyAbsoluteValidAddressesAreOpened) {
+    Toolkit& kit = this->Kit();
+    const std::string search = "https://127.0.0.1:9/s?wd=%E7%83%AD%20a%26b";
+    const std::string weibo = "http://127.0.0.1:9/weibo/x";
+    EXPECT_TRUE(kit.OpenUrl(search));
+    bool openedOnWorker = false;
+    this->OnWorker([&] { openedOnWorker = kit.OpenUrl(weibo); });
+    EXPECT_TRUE(openedOnWorker);
+    for (const char* rejected :
+         {"http://127.0.0.1:9/a b", "http://bad host/s?wd=x", "https://127.0.0.1:99999/",
+          "http://127.0.0.1:9/%zz", "/s?wd=x", "s?wd=x", ""}) {
+        EXPECT_FALSE(kit.OpenUrl(rejected)) << rejected;
+    }
+    std::vector<std::string> opened = this->adapter_.OpenedUrls();
+    std::erase_if(opened, [&](const std::string& url) { return url != search && url != weibo; });
+    EXPECT_EQ(opened, (std::vector<std::string>{search, weibo}));
+}
+
+TYPED_TEST_P(ToolkitContractTest, RandomNumbersReachBothBoundsSeededOrNot) {
+    Toolkit& kit = this->Kit();
+    for (bool seeded : {false, true}) {
+        SCOPED_TRACE(seeded ? "seeded" : "unseeded");
+        if (seeded) kit.SeedRandom();
+        std::set<int> seen;
+        for (int i = 0; i < 500; ++i) {
+            const int n = kit.Random(-2, 2);
+            ASSERT_TRUE(n >= -2 && n <= 2) << n;
+            seen.insert(n);
+        }
+        EXPECT_EQ(seen, (std::set<int>{-2, -1, 0, 1, 2}));
+    }
+    EXPECT_EQ(kit.Random(7, 7), 7);
+    std::set<int> swapped;
+    this->OnWorker([&] {
+        for (int i = 0; i < 200; ++i) swapped.insert(kit.Random(10, 8));
+    });
+    EXPECT_EQ(swapped, (std::set<int>{8, 9, 10})) << "the bounds in either order";
+}
+
+TYPED_TEST_P(ToolkitContractTest, ProcessingPendingEventsLandsAWorkersWrites) {
+    Toolkit& kit = this->Kit();
+    std::atomic<bool> written{false};
+    ASSERT_TRUE(kit.StartThread([&](std::stop_token) {
+        kit.SetText(kEdit, "from worker");
+        written = true;
+    }));
+    // Waiting without serving the window thread: the write may still be on its way.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!written && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(written);
+    kit.ProcessPendingEvents();
+    EXPECT_EQ(kit.GetText(kEdit), "from worker");
+}
+
+TYPED_TEST_P(ToolkitContractTest, EventsGoToTheHandlerBoundLast) {
+    Toolkit& kit = this->Kit();
+    RecordingHandler other;
+    kit.BindHandler(kContractWindow, &other);
+    kit.ShowPopupMenu(kContractWindow, kMenu);
+    kit.ProcessPendingEvents();
+    this->handler_.Clear();
+    this->adapter_.ChooseMenuEntry(kMenuEntry);
+    EXPECT_TRUE(this->handler_.Events().empty());
+    EXPECT_TRUE(other.Received(EventKind::MenuChosen, {kContractWindow, kMenuEntry}));
+
+    // With no handler bound the events go nowhere.
+    kit.BindHandler(kContractWindow, nullptr);
+    other.Clear();
+    kit.ShowPopupMenu(kContractWindow, kMenu);
+    kit.ProcessPendingEvents();
+    this->adapter_.ChooseMenuEntry(kMenuEntry);
+    EXPECT_TRUE(other.Events().empty());
+    EXPECT_TRUE(this->handler_.Events().empty());
 }
 
 REGISTER_TYPED_TEST_SUITE_P(
@@ -446,6 +725,11 @@ REGISTER_TYPED_TEST_SUITE_P(
     WorkerCallsAfterTheWindowIsGoneAreHarmless, AWindowLoadedAnewStartsEmpty,
     MessageBoxesTakeTheTestsAnswersInOrder, ChoosingAPopupMenuEntryRaisesItsEvent,
     BringingToFrontShowsAHiddenWindow, TheSignOfWorkShowsItsLatestTextUntilEnded,
-    BrowserRaisesPageShownWithTheAddressAndLinkChosenWithTheLink);
+    BrowserRaisesPageShownWithTheAddressAndLinkChosenWithTheLink,
+    AShownWindowMovesWhereItIsToldAndKeepsItsWidth, AComboBoxSelectsOnlyItsEntries,
+    AListKeepsItsPlaceholderUntilGivenAnother, HookedListsArePaintedInTheirSourcesColours,
+    RedrawStaysSuspendedUntilResumed, SetFocusGivesAControlTheKeyboard,
+    OnlyAbsoluteValidAddressesAreOpened, RandomNumbersReachBothBoundsSeededOrNot,
+    ProcessingPendingEventsLandsAWorkersWrites, EventsGoToTheHandlerBoundLast);
 
 }  // namespace qelvora::testing::contract

@@ -17,9 +17,11 @@ public:
         toolkit_.SetRunThreadsInline(false);
         toolkit_.SetColumnCount(kList, kListColumns);
         toolkit_.SetRaiseLoadEvents(true);
+        toolkit_.SetWindowWidth(kContractWindow, kWindowWidth);
         for (const TreeItemSpec& item : kTreeItems) {
             toolkit_.AddTreeItem(kTree, Utf8ToLocal(item.utf8), item.value);
         }
+        for (const char* entry : kComboEntries) toolkit_.AddComboEntry(kCombo, Utf8ToLocal(entry));
         toolkit_.BindHandler(kContractWindow, handler);
         toolkit_.LoadWindow(kContractWindow);
     }
@@ -58,6 +60,15 @@ public:
     Text ShownWorkSign() { return toolkit_.WorkSign(kContractWindow); }
     void FinishShowing(const std::string&) { toolkit_.FinishShowing(kBrowser); }
     void ChooseLink(const std::string& url) { toolkit_.ChooseLink(kBrowser, url); }
+    Text ListPlaceholder() { return toolkit_.PlaceholderText(kList); }
+    CellColours PaintedColours(int row, int column) {
+        return toolkit_.PaintedColours(kList, row, column);
+    }
+    bool RedrawSuspended(const ControlRef& control) {
+        return toolkit_.SuspendedControl() == control.window + "/" + control.control;
+    }
+    std::string FocusedControl() { return toolkit_.FocusedControl(kContractWindow); }
+    std::vector<std::string> OpenedUrls() { return toolkit_.OpenedUrls(); }
 
 private:
     MemoryToolkit toolkit_;

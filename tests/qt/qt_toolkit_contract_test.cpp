@@ -2,14 +2,17 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidgetItem>
+#include <cstdlib>
 
 #include "contract/toolkit_contract_test.h"
 #include "qt/toolkit/board_tree.h"
@@ -32,7 +35,7 @@ Widget* Named(Widget* widget, const std::string& name, QRect place) {
 
 qt::ToolkitWindow* BuildContractWindow() {
     auto* window = new qt::ToolkitWindow();
-    window->resize(480, 360);
+    window->SetOuterSize({kWindowWidth, kWindowHeight});
     auto* list = Named(new qt::ReportList(window), kList.control, {0, 0, 300, 150});
     list->setColumnCount(kListColumns);
 
@@ -47,6 +50,8 @@ qt::ToolkitWindow* BuildContractWindow() {
 
     Named(new QLineEdit(window), kEdit.control, {0, 160, 200, 24});
     Named(new QCheckBox(window), kCheck.control, {210, 160, 100, 24});
+    auto* combo = Named(new QComboBox(window), kCombo.control, {0, 190, 200, 24});
+    for (const char* entry : kComboEntries) combo->addItem(QString::fromUtf8(entry));
     auto* status = Named(new QStatusBar(window), kStatus.control, {0, 336, 480, 24});
     status->addWidget(new QLabel(status), 1);
     (new QTimer(window))->setObjectName(QString::fromStdString(kTimer.control));
@@ -72,6 +77,8 @@ public:
         QWidget* window = toolkit_.Window(kContractWindow);
         ASSERT_NE(window, nullptr);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        // Once the window system has framed the window, whose frame moves it once more.
+        ASSERT_TRUE(WaitForFramedSize(window, {kWindowWidth, kWindowHeight}));
     }
 
     bool RunUntil(const std::function<bool()>& done) {
@@ -112,8 +119,64 @@ public:
         if (QWidget* view = View()) view->setProperty("chosenLink", Q(url));
     }
 
+    Text ListPlaceholder() { return qt::ToText(List()->PlaceholderText()); }
+
+    // Read off the screen, where the list shows what it last painted: the background beside
+    // the text, and the text's colour where its strokes cover whole pixels, as far from the
+    // background as any pixel of the cell.
+    CellColours PaintedColours(int row, int column) {
+        QWidget* window = toolkit_.Window(kContractWindow);
+        qt::ReportList* list = List();
+        const QRect cell = list->visualRect(list->model()->index(row, column))
+                               .translated(list->viewport()->mapTo(window, QPoint(0, 0)))
+                               .adjusted(1, 1, -2, -2);
+        const QImage screen =
+            window->screen()
+                ->grabWindow(window->winId(), 0, 0, window->width(), window->height())
+                .toImage();
+        const QColor background = screen.pixelColor(cell.topLeft() + QPoint(1, 1));
+        QColor text = background;
+        int farthest = 0;
+        for (int y = cell.top(); y <= cell.bottom(); ++y) {
+            for (int x = cell.left(); x <= cell.right(); ++x) {
+                const QColor pixel = screen.pixelColor(x, y);
+                const int distance = std::abs(pixel.red() - background.red()) +
+                                     std::abs(pixel.green() - background.green()) +
+                                     std::abs(pixel.blue() - background.blue());
+                if (distance > farthest) {
+                    farthest = distance;
+                    text = pixel;
+                }
+            }
+        }
+        return {qt::ToColour(text), qt::ToColour(background)};
+    }
+
+    bool RedrawSuspended(const ControlRef& control) {
+        auto* widget = toolkit_.Window(kContractWindow)
+                           ->findChild<QWidget*>(QString::fromStdString(control.control));
+        return widget != nullptr && !widget->updatesEnabled();
+    }
+
+    std::string FocusedControl() {
+        QWidget* focused = toolkit_.Window(kContractWindow)->focusWidget();
+        return focused != nullptr ? focused->objectName().toStdString() : std::string();
+    }
+
+    std::vector<std::string> OpenedUrls() {
+        std::vector<std::string> opened;
+        for (const QString& url : urls_.Opened()) opened.push_back(url.toStdString());
+        return opened;
+    }
+
 private:
     static QString Q(const std::string& text) { return QString::fromStdString(text); }
+    qt::ReportList* List() {
+        auto* list = toolkit_.Window(kContractWindow)
+                         ->findChild<qt::ReportList*>(QString::fromStdString(kList.control));
+        EXPECT_NE(list, nullptr);
+        return list;
+    }
     QWidget* View() {
         auto* area = toolkit_.Window(kContractWindow)->findChild<qt::BrowserArea*>();
         EXPECT_NE(area, nullptr);
@@ -124,6 +187,7 @@ private:
         return view;
     }
 
+    UrlCatcher urls_;
     qt::QtToolkit toolkit_;
 };
 

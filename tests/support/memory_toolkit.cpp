@@ -1,12 +1,54 @@
 #include "support/memory_toolkit.h"
 
+#include <algorithm>
 #include <random>
+#include <string_view>
 #include <utility>
 
 #include "controls/hot_list_controls.h"
 #include "controls/speed_read_controls.h"
 
 namespace qelvora::testing {
+namespace {
+
+// Whether an address may go to the system's handler, as a strict URL parser has it: absolute
+// (a scheme first), only the characters an address may hold, every percent sign starting an
+// escape, and a port that fits in 16 bits.
+bool IsAbsoluteUrl(std::string_view url) {
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    const auto isHex = [](char c) {
+        return std::string_view("0123456789abcdefABCDEF").find(c) != std::string_view::npos;
+    };
+    const auto isAlpha = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    const std::size_t colon = url.find(':');
+    if (colon == std::string_view::npos || colon == 0 || !isAlpha(url[0])) return false;
+    for (char c : url.substr(0, colon)) {
+        if (!isAlpha(c) && !isDigit(c) && c != '+' && c != '-' && c != '.') return false;
+    }
+    static constexpr std::string_view kMarks = "-._~:/?#[]@!$&'()*+,;=";
+    for (std::size_t i = 0; i < url.size(); ++i) {
+        const char c = url[i];
+        if (c == '%') {
+            if (i + 2 >= url.size() || !isHex(url[i + 1]) || !isHex(url[i + 2])) return false;
+            i += 2;
+        } else if (!isAlpha(c) && !isDigit(c) && kMarks.find(c) == std::string_view::npos) {
+            return false;
+        }
+    }
+    if (url.substr(colon + 1, 2) != "//") return true;
+    std::string_view authority = url.substr(colon + 3);
+    authority = authority.substr(0, authority.find_first_of("/?#"));
+    authority = authority.substr(authority.rfind('@') + 1);  // npos + 1: all of it
+    const std::size_t portColon = authority.rfind(':');
+    if (portColon == std::string_view::npos || authority.find(']', portColon) != authority.npos) {
+        return true;
+    }
+    const std::string_view port = authority.substr(portColon + 1);
+    if (port.size() > 5 || !std::all_of(port.begin(), port.end(), isDigit)) return false;
+    return port.empty() || std::stoi(std::string(port)) <= 65535;
+}
+
+}  // namespace
 
 MemoryToolkit::MemoryToolkit() {
     SetColumnCount(hotlist_ui::kList, hotlist_ui::kListColumnCount);
@@ -37,6 +79,8 @@ void MemoryToolkit::EmptyControlsOf(const std::string& window) {
         ControlState emptied;
         emptied.columnCount = it->second.columnCount;
         emptied.treeItems = std::move(it->second.treeItems);
+        emptied.comboEntries = std::move(it->second.comboEntries);
+        if (!emptied.comboEntries.empty()) emptied.currentIndex = 0;
         it->second = std::move(emptied);
     }
 }
@@ -65,6 +109,13 @@ void MemoryToolkit::ChooseLink(const ControlRef& browser, const std::string& lin
 void MemoryToolkit::AddTreeItem(const ControlRef& tree, const Text& text, int value) {
     std::lock_guard lock(mutex_);
     StateOf(tree).treeItems.push_back({text, value});
+}
+
+void MemoryToolkit::AddComboEntry(const ControlRef& combo, const Text& text) {
+    std::lock_guard lock(mutex_);
+    ControlState& state = StateOf(combo);
+    state.comboEntries.push_back(text);
+    if (state.comboEntries.size() == 1) state.currentIndex = 0;
 }
 
 void MemoryToolkit::SetRaiseLoadEvents(bool raise) {
@@ -204,6 +255,12 @@ std::string MemoryToolkit::SuspendedControl() const {
     return suspended_;
 }
 
+std::string MemoryToolkit::FocusedControl(const std::string& window) const {
+    std::lock_guard lock(mutex_);
+    auto it = windows_.find(window);
+    return it == windows_.end() ? std::string() : it->second.focused;
+}
+
 int MemoryToolkit::ThreadsStarted() const {
     std::lock_guard lock(mutex_);
     return threadsStarted_;
@@ -251,6 +308,9 @@ void MemoryToolkit::LoadWindow(const std::string& window) {
     // the window on Created gets no Moved.
     Raise(EventKind::Created, {window, ""});
     if (IsLoaded(window)) Raise(EventKind::Moved, {window, ""});
+    std::lock_guard lock(mutex_);
+    WindowState& state = WindowOf(window);
+    state.shown = state.loaded;
 }
 
 void MemoryToolkit::DestroyWindow(const std::string& window) {
@@ -258,6 +318,8 @@ void MemoryToolkit::DestroyWindow(const std::string& window) {
     WindowState& state = WindowOf(window);
     state.loaded = false;
     state.destroyed = true;
+    state.shown = false;
+    state.focused.clear();
     EmptyControlsOf(window);
     Record("DestroyWindow " + window);
 }
@@ -272,10 +334,21 @@ int MemoryToolkit::Left(const std::string& window) {
     return WindowOf(window).left;
 }
 
-void MemoryToolkit::SetLeft(const std::string& window, int left) {
+bool MemoryToolkit::MoveTo(const std::string& window, int WindowState::*coordinate, int value) {
     std::lock_guard lock(mutex_);
-    WindowOf(window).left = left;
-    Record("SetLeft " + window + " " + std::to_string(left));
+    WindowState& state = WindowOf(window);
+    // As a window system reports it: a shown window that really moved.
+    const bool moved = state.shown && StateOf({window, ""}).visible && state.*coordinate != value;
+    state.*coordinate = value;
+    return moved;
+}
+
+void MemoryToolkit::SetLeft(const std::string& window, int left) {
+    {
+        std::lock_guard lock(mutex_);
+        Record("SetLeft " + window + " " + std::to_string(left));
+    }
+    if (MoveTo(window, &WindowState::left, left)) Raise(EventKind::Moved, {window, ""});
 }
 
 int MemoryToolkit::Top(const std::string& window) {
@@ -284,9 +357,11 @@ int MemoryToolkit::Top(const std::string& window) {
 }
 
 void MemoryToolkit::SetTop(const std::string& window, int top) {
-    std::lock_guard lock(mutex_);
-    WindowOf(window).top = top;
-    Record("SetTop " + window + " " + std::to_string(top));
+    {
+        std::lock_guard lock(mutex_);
+        Record("SetTop " + window + " " + std::to_string(top));
+    }
+    if (MoveTo(window, &WindowState::top, top)) Raise(EventKind::Moved, {window, ""});
 }
 
 int MemoryToolkit::Width(const std::string& window) {
@@ -304,12 +379,18 @@ void MemoryToolkit::BringToFront(const std::string& window) {
 
 Text MemoryToolkit::GetText(const ControlRef& control) {
     std::lock_guard lock(mutex_);
-    return StateOf(control).text;
+    const ControlState& state = StateOf(control);
+    if (state.comboEntries.empty()) return state.text;
+    const int index = state.currentIndex;
+    return index >= 0 && index < static_cast<int>(state.comboEntries.size())
+               ? state.comboEntries[index]
+               : Text{};
 }
 
 void MemoryToolkit::SetText(const ControlRef& control, const Text& text) {
     std::lock_guard lock(mutex_);
-    StateOf(control).text = text;
+    // A drop-down list takes no typing.
+    if (StateOf(control).comboEntries.empty()) StateOf(control).text = text;
     Record("SetText " + Key(control) + " " + text);
 }
 
@@ -343,10 +424,11 @@ int MemoryToolkit::CurrentIndex(const ControlRef& control) {
 void MemoryToolkit::SetCurrentIndex(const ControlRef& control, int index) {
     std::lock_guard lock(mutex_);
     ControlState& state = StateOf(control);
-    // Selecting a row or item that is not there leaves nothing selected, as in a real list
-    // or tree; a combo box's entries are not kept here, so its index is taken as written.
+    // Selecting a row, item or entry that is not there leaves nothing selected, as in a real
+    // list, tree or combo box; a combo box given no entries takes its index as written.
     int count = -1;
     if (!state.treeItems.empty()) count = static_cast<int>(state.treeItems.size());
+    if (!state.comboEntries.empty()) count = static_cast<int>(state.comboEntries.size());
     if (state.holdsRows) count = static_cast<int>(state.rows.size());
     state.currentIndex = count >= 0 && (index < 0 || index >= count) ? -1 : index;
     Record("SetCurrentIndex " + Key(control) + " " + std::to_string(index));
@@ -499,6 +581,7 @@ void MemoryToolkit::ShowPopupMenu(const std::string& window, const std::string& 
 
 void MemoryToolkit::SetFocus(const ControlRef& control) {
     std::lock_guard lock(mutex_);
+    WindowOf(control.window).focused = control.control;
     Record("SetFocus " + Key(control));
 }
 
@@ -542,7 +625,7 @@ bool MemoryToolkit::OpenUrl(const std::string& url) {
     std::lock_guard lock(mutex_);
     openedUrls_.push_back(url);
     Record("OpenUrl " + url);
-    return !openUrlFails_;
+    return !openUrlFails_ && IsAbsoluteUrl(url);
 }
 
 bool MemoryToolkit::StartThread(std::function<void(std::stop_token)> routine) {
@@ -605,8 +688,9 @@ int MemoryToolkit::Random(int low, int high) {
         queuedRandom_.pop_front();
         return value;
     }
-    std::minstd_rand generator(randomState_++);
-    return std::uniform_int_distribution<int>(low, high)(generator);
+    if (low > high) std::swap(low, high);
+    // The same sequence in every run, so that a test's outcome never depends on the draw.
+    return std::uniform_int_distribution<int>(low, high)(random_);
 }
 
 }  // namespace qelvora::testing

@@ -7,6 +7,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -37,13 +38,18 @@ public:
     // What a browser does when the user chooses a link in its page: raises LinkChosen.
     void ChooseLink(const ControlRef& browser, const std::string& link);
     void AddTreeItem(const ControlRef& tree, const Text& text, int value);
+    // An entry of a drop-down list, as a combo box that takes no typing. A combo box with
+    // entries selects only them, starts at its first and shows the selected one as its text;
+    // one without takes whatever index it is given.
+    void AddComboEntry(const ControlRef& combo, const Text& text);
     // A list's columns: cells beyond them are neither kept nor read, as in a real list. The
     // program's two lists have their windows' columns from the start; any other list takes
     // whatever column it is given until it is told its count.
     void SetColumnCount(const ControlRef& list, int columns);
     // With true, LoadWindow raises Created (for a window not yet there) and Moved, as the
-    // windows do. Off by default: most tests stage a window's contents between its load and
-    // its Created event, and raise the events themselves.
+    // windows do, and the window is shown after them: from then on a move by SetLeft or
+    // SetTop raises Moved while it is visible. Off by default: most tests stage a window's
+    // contents between its load and its Created event, and raise the events themselves.
     void SetRaiseLoadEvents(bool raise);
     void SetNextMessageBoxAnswer(int answer);  // queued; kResultOk when the queue is empty
     void SetClipboardFails(bool fails);
@@ -75,11 +81,14 @@ public:
     // The sign of work the window was last told to show; empty when none.
     Text WorkSign(const std::string& window) const;
     std::optional<Text> Clipboard() const;
+    // Every address OpenUrl was asked to open, those it refused too.
     std::vector<std::string> OpenedUrls() const;
     std::vector<MessageBoxCall> MessageBoxes() const;
     std::map<std::string, Bytes> WrittenFiles() const;
     bool IsLoaded(const std::string& window) const;
     std::string SuspendedControl() const;  // "window/control", empty when none
+    // The control of the window that SetFocus last gave the keyboard; empty when none.
+    std::string FocusedControl(const std::string& window) const;
     int ThreadsStarted() const;
     // The colours a cell is painted with: the hooked source's answer for the list's window,
     // or the list's plain colours when no hook answers.
@@ -160,6 +169,7 @@ private:
         bool holdsRows = false;  // a list: rows were inserted or deleted
         int columnCount = -1;    // -1: not told
         std::vector<TreeItem> treeItems;
+        std::vector<Text> comboEntries;
     };
     struct WindowState {
         bool loaded = false;
@@ -167,6 +177,8 @@ private:
         int left = 0;
         int top = 0;
         int width = 0;
+        bool shown = false;  // its load events raised (SetRaiseLoadEvents)
+        std::string focused;
         EventHandler* handler = nullptr;
         const CellColourSource* cellColours = nullptr;
     };
@@ -175,6 +187,8 @@ private:
     static bool HasColumn(const ControlState& list, int column);
     ControlState& StateOf(const ControlRef& ref);  // caller holds mutex_
     WindowState& WindowOf(const std::string& window);
+    // Moves the window to the new place; true when that raises Moved.
+    bool MoveTo(const std::string& window, int WindowState::*coordinate, int value);
     void Record(std::string entry);
     void EmptyControlsOf(const std::string& window);  // caller holds mutex_
 
@@ -197,7 +211,7 @@ private:
     std::map<std::string, Bytes> plantedFiles_;
     bool writesFail_ = false;
     std::deque<int> queuedRandom_;
-    unsigned randomState_ = 1;
+    std::minstd_rand random_;
     std::string suspended_;
     std::map<std::string, Text> workSigns_;
 };
