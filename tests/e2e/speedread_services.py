@@ -6,7 +6,8 @@ made to hang until its client goes away, or be answered by a redirect.
 
 Also here: the pages themselves, written from the markup the program's patterns describe,
 a PNG of one colour, and the page file the program must write for an article, built from
-the description of that file (never from what the program wrote)."""
+the description of that file and the style sheet the program embeds (never from what the
+program wrote)."""
 
 import json
 import os
@@ -200,9 +201,11 @@ DATA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "s
 
 def recorded_page(name, base):
     """A recorded page of tests/data/speedread, which the unit tests and the benchmarks read
-    too, as bytes; "{{base}}" in it stands for the services' base."""
+    too, as bytes; "{{base}}" in it stands for the services' base, and in a page file the
+    program writes, "{{style}}" for the page's style sheet."""
     with open(os.path.join(DATA, name), "rb") as f:
-        return f.read().replace(b"{{base}}", base.encode("ascii"))
+        page = f.read().replace(b"{{base}}", base.encode("ascii"))
+    return page.replace(b"{{style}}", page_style().encode("gb18030"))
 
 
 def result_line(title, link, time=None, abstract="摘要", shout=False):
@@ -307,68 +310,18 @@ def png(width, height, rgb):
 
 # --- The page file the program writes for an article ---
 
-PAGE_STYLE_LINES = [
-    '<body oncontextmenu=self.event.returnValue=false>',
-    '<body onselectstart="return false">',
-    '<body oncontextmenu=self.event.returnValue=false onselectstart="return false">',
-    '',
-    '<style type="text/css">',
-    '.bjh-image-caption{',
-    '    font-size: 13px;',
-    '    color: #999;',
-    '    display: block;',
-    '    margin-top: 11px;',
-    '    text-align: center;',
-    '}',
-    '.notice{',
-    '    background-color: #f7f7fa;',
-    '    padding: 1px 20px;',
-    '    font: 12px arial;',
-    '    font-size: 13px;',
-    '    line-height: 20px;',
-    '    color: #999;',
-    '}',
-    '.article-title{',
-    '    font-size: 28px;',
-    '    line-height: 40px;',
-    '    font-weight: 100%',
-    '    font-family: "Microsoft Yahei", "微软雅黑";',
-    '}',
-    '.article-content{',
-    '    margin-top: 17px;',
-    '    font: 12px arial;',
-    '    color: #000;',
-    '    overflow-y: scroll;',
-    '    width: 100%;',
-    '    font-family: "Microsoft Yahei", "微软雅黑";',
-    '}',
-    '.bjh-p{',
-    '    font-size: 16px;',
-    '    line-height: 24px;',
-    '    color: #333;',
-    '    text-align: justify;',
-    '    width: 100%;',
-    '    font-family: "Microsoft Yahei", "微软雅黑";',
-    '}',
-    '.img-container{',
-    '    margin-top: 30px;',
-    '    width: 100%;',
-    '    display: inline-block;',
-    '}',
-    '.large{',
-    '    margin-top: 30px;',
-    '    width: 100%;',
-    '    display: inline-block;',
-    '}',
-    '.normal{',
-    '    margin-top: 30px;',
-    '    width: 100%;',
-    '    display: inline-block;',
-    '}',
-    '',
-    '</style>',
-]
-assert len(PAGE_STYLE_LINES) == 59
+# The page's style sheet, kept once in the program's sources (UTF-8, LF line ends); the page
+# file has it in GB18030 with CR LF.
+STYLE_SHEET = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "src",
+                           "speedread", "article_page_style.html")
+
+
+def page_style():
+    """The style sheet as the page file begins with it, as text with CR LF line ends."""
+    with open(STYLE_SHEET, encoding="utf-8", newline="") as f:
+        return f.read().replace("\n", "\r\n")
+
+
 
 PAGE_NOTICE = ('<div class="notice"><p>本文由Qelvora采集，文章仅代表文章作者个人观点。<br/>'
                '不代表软件作者立场' + ' ' * 7 + '软件作者：Pemmrow Halvik</p></div>')
@@ -377,6 +330,6 @@ PAGE_NOTICE = ('<div class="notice"><p>本文由Qelvora采集，文章仅代表�
 def expected_page_file(title, body):
     """The bytes of the page file for an article with this title and body (as they stand
     on the article's page)."""
-    style = "".join(line + "\r\n" for line in PAGE_STYLE_LINES)
+    style = page_style()
     title_block = "<div class=\r\narticle-title\r\n><h2>" + title + "</h2></div>"
     return (style + title_block + "\r\n" + body + "\r\n" + PAGE_NOTICE).encode("gb18030")

@@ -176,6 +176,16 @@ inline std::string DataPageAt(const std::string& name, const std::string& base) 
     return WithBase(ReadDataFile(name), base);
 }
 
+// A page file the program writes, as tests/data records it: "{{style}}" stands for the page's
+// style sheet, kept once in src/speedread/article_page_style.html (UTF-8, LF line ends) and
+// written in local text with CR LF; "{{base}}" as in DataPageAt.
+inline std::string ExpectedPageFile(const std::string& name, const std::string& base = "") {
+    const std::optional<Bytes> sheet = ReadWholeFile(QELVORA_ARTICLE_PAGE_STYLE);
+    EXPECT_TRUE(sheet.has_value()) << QELVORA_ARTICLE_PAGE_STYLE;
+    const Text style = text::Replace(codepage::Utf8ToLocal(sheet.value_or("")), "\n", "\r\n");
+    return text::Replace(DataPageAt(name, base), "{{style}}", style);
+}
+
 // A piece of work that is the latest of its sequence until the test supersedes it.
 struct LatestWorkFixture {
     explicit LatestWorkFixture(Toolkit& ui)
