@@ -1,4 +1,4 @@
-"""Board pages for the end-to-end tests and the benchmarks, filled from the
+"""Board pages for the end-to-end tests, the benchmarks and the fuzz seeds, filled from the
 templates of tests/data/hotlist that tests/support/board_page.h fills too: each hot word is
 one table row with the page's exact white-space runs. Pages are returned as str; encode them
 in the charset their meta tag declares."""

@@ -1,6 +1,6 @@
 #pragma once
 // The page templates of tests/data (*.template.html), filled the same way by the C++ tests and
-// benchmarks here and by the end-to-end tests in tests/e2e/page_template.py:
+// benchmarks here and by the end-to-end tests and fuzz seeds in tests/e2e/page_template.py:
 // "{{name}}" stands for the value of name, and "{{#name}}...{{/name}}" for what it encloses
 // when the value of name is not empty, for nothing otherwise. Values are put in as they are,
 // never read as template text themselves; a name without a value is a fault of the caller.
