@@ -1,13 +1,14 @@
 #pragma once
-// A toolkit for benchmarks that keeps only the hot-word list's cells, as a window would. The
-// in-memory toolkit of the tests keeps a text log of every operation, which costs more than
-// the work being measured.
+// A toolkit for benchmarks that keeps only the hot-word list's cells, in the list's columns, as
+// a window would. The in-memory toolkit of the tests keeps a text log of every operation,
+// which costs more than the work being measured.
 
 #include <array>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "controls/hot_list_controls.h"
 #include "support/memory_toolkit.h"
 
 namespace qelvora::bench {
@@ -20,12 +21,12 @@ public:
     }
     int RowCount(const ControlRef&) override { return static_cast<int>(rows_.size()); }
     void SetCellText(const ControlRef&, int row, int column, const Text& text) override {
-        if (row >= 0 && row < static_cast<int>(rows_.size()) && column >= 0 && column < 5) {
+        if (row >= 0 && row < static_cast<int>(rows_.size()) && column >= 0 && column < kColumns) {
             rows_[row][column] = text;
         }
     }
     Text CellText(const ControlRef&, int row, int column) override {
-        if (row < 0 || row >= static_cast<int>(rows_.size()) || column < 0 || column >= 5) {
+        if (row < 0 || row >= static_cast<int>(rows_.size()) || column < 0 || column >= kColumns) {
             return {};
         }
         return rows_[row][column];
@@ -40,7 +41,8 @@ public:
     void RunOnWindowThread(const std::function<void()>& work) override { work(); }
 
 private:
-    std::vector<std::array<Text, 5>> rows_;
+    static constexpr int kColumns = hotlist_ui::kListColumnCount;
+    std::vector<std::array<Text, kColumns>> rows_;
 };
 
 }  // namespace qelvora::bench

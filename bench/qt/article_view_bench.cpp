@@ -62,9 +62,7 @@ const std::string kPicture(
 // A recorded page of tests/data/speedread, which the tests read too, with its links led to
 // the loopback services: "{{base}}" in the file stands for their base.
 std::string RecordedPage(const std::string& name, const std::string& base) {
-    return testing::WithBase(
-        testing::ReadWholeFileOrExit(std::string(QELVORA_TEST_DATA_DIR) + "/speedread/" + name),
-        base);
+    return testing::WithBase(testing::TestDataFile("speedread/" + name), base);
 }
 
 // The search answers with ten results (search_results.html); every result leads to the same

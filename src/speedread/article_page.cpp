@@ -1,80 +1,16 @@
 #include "speedread/article_page.h"
 
-#include <array>
 #include <string>
 #include <string_view>
 
 #include "platform/codepage.h"
+#include "speedread/article_page_style_sheet.h"
 #include "speedread/html_elements.h"
 
 namespace qelvora {
 namespace {
 
 constexpr std::string_view kLineBreak = "\r\n";
-
-// clang-format off
-constexpr std::array<std::string_view, 59> kStyleLines = {
-    "<body oncontextmenu=self.event.returnValue=false>",
-    "<body onselectstart=\"return false\">",
-    "<body oncontextmenu=self.event.returnValue=false onselectstart=\"return false\">",
-    "",
-    "<style type=\"text/css\">",
-    ".bjh-image-caption{",
-    "    font-size: 13px;",
-    "    color: #999;",
-    "    display: block;",
-    "    margin-top: 11px;",
-    "    text-align: center;",
-    "}",
-    ".notice{",
-    "    background-color: #f7f7fa;",
-    "    padding: 1px 20px;",
-    "    font: 12px arial;",
-    "    font-size: 13px;",
-    "    line-height: 20px;",
-    "    color: #999;",
-    "}",
-    ".article-title{",
-    "    font-size: 28px;",
-    "    line-height: 40px;",
-    "    font-weight: 100%",
-    "    font-family: \"Microsoft Yahei\", \"微软雅黑\";",
-    "}",
-    ".article-content{",
-    "    margin-top: 17px;",
-    "    font: 12px arial;",
-    "    color: #000;",
-    "    overflow-y: scroll;",
-    "    width: 100%;",
-    "    font-family: \"Microsoft Yahei\", \"微软雅黑\";",
-    "}",
-    ".bjh-p{",
-    "    font-size: 16px;",
-    "    line-height: 24px;",
-    "    color: #333;",
-    "    text-align: justify;",
-    "    width: 100%;",
-    "    font-family: \"Microsoft Yahei\", \"微软雅黑\";",
-    "}",
-    ".img-container{",
-    "    margin-top: 30px;",
-    "    width: 100%;",
-    "    display: inline-block;",
-    "}",
-    ".large{",
-    "    margin-top: 30px;",
-    "    width: 100%;",
-    "    display: inline-block;",
-    "}",
-    ".normal{",
-    "    margin-top: 30px;",
-    "    width: 100%;",
-    "    display: inline-block;",
-    "}",
-    "",
-    "</style>",
-};
-// clang-format on
 
 // Seven blanks between the two sentences.
 constexpr std::string_view kNotice =
@@ -84,11 +20,9 @@ constexpr std::string_view kNotice =
 }  // namespace
 
 const Text& ArticlePageStyle() {
-    static const Text style = [] {
-        std::string utf8;
-        for (std::string_view line : kStyleLines) utf8.append(line).append(kLineBreak);
-        return codepage::Utf8ToLocal(utf8);
-    }();
+    // The sheet's file ends its lines in LF; the page's lines end in CR LF.
+    static const Text style =
+        text::Replace(codepage::Utf8ToLocal(kArticlePageStyleSheet), "\n", kLineBreak);
     return style;
 }
 

@@ -16,8 +16,8 @@ namespace qelvora {
 inline constexpr int kMostPicturesPerPage = 200;
 inline constexpr int kDeepestNesting = 256;
 
-// 59 lines, each ending in CR LF. The three body lines keep the browser's own context menu
-// and text selection away.
+// The style sheet, src/speedread/article_page_style.html, in local text: 59 lines, each ending
+// in CR LF. Its three body lines keep the browser's own context menu and text selection away.
 const Text& ArticlePageStyle();
 // CR LF, then the notice block; no line break at its end.
 const Text& ArticlePageNotice();

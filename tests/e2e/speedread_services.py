@@ -4,9 +4,10 @@ links (/link?n=K, answered by a redirect to /article/K), article pages (/article
 pictures. Every request is recorded with its header lines in arrival order; a search can be
 made to hang until its client goes away, or be answered by a redirect.
 
-Also here: the pages themselves, written from the markup the program's patterns describe,
-a PNG of one colour, and the page file the program must write for an article, built from
-the description of that file (never from what the program wrote)."""
+Also here: the pages themselves, filled from the templates of tests/data/speedread that the
+C++ tests fill too, a PNG of one colour, and the page file the program must write for an
+article, built from the description of that file and the style sheet the program embeds
+(never from what the program wrote)."""
 
 import json
 import os
@@ -15,10 +16,10 @@ import threading
 import urllib.parse
 import zlib
 
+import page_template
 from loopback_server import LoopbackServer, client_leaves, send_answer, without_host
 
 SITE_RESTRICTION = "site:baijiahao.baidu.com "
-ARTICLE_END = "本文由百家号作者"
 
 PROBE_USER_AGENT = "Mozilla/4.0 (compatible; MSIE 9.0; Windows NT 6.1)"
 
@@ -200,20 +201,19 @@ DATA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "s
 
 def recorded_page(name, base):
     """A recorded page of tests/data/speedread, which the unit tests and the benchmarks read
-    too, as bytes; "{{base}}" in it stands for the services' base."""
+    too, as bytes; "{{base}}" in it stands for the services' base, and in a page file the
+    program writes, "{{style}}" for the page's style sheet."""
     with open(os.path.join(DATA, name), "rb") as f:
-        return f.read().replace(b"{{base}}", base.encode("ascii"))
+        page = f.read().replace(b"{{base}}", base.encode("ascii"))
+    return page.replace(b"{{style}}", page_style().encode("gb18030"))
 
 
 def result_line(title, link, time=None, abstract="摘要", shout=False):
-    """One search result on one line. time: the publication time shown before the abstract
-    (None: the result names no time). shout: the result's markup in capitals, which the
-    program's pattern must still find."""
-    if time is not None:
-        abstract = ('<span class=" newTimeFactor_before_abs m">%s&nbsp;-&nbsp;</span>%s'
-                    % (time, abstract))
-    line = ('<div class="c-abstract">%s</div><div data-click=\'{"title":"%s","url":"%s"}\'>'
-            '</div>' % (abstract, title, link))
+    """One search result on one line, from tests/data/speedread/search_result.template.html.
+    time: the publication time shown before the abstract (None: the result names no time).
+    shout: the result's markup in capitals, which the program's pattern must still find."""
+    line = page_template.filled("speedread/search_result.template.html", {
+        "title": title, "link": link, "time": time or "", "abstract": abstract})
     if shout:
         line = line.replace('class="c-abstract"', 'CLASS="C-ABSTRACT"').replace("</div>", "</DIV>")
     return line
@@ -228,32 +228,17 @@ def split_result_lines(title, link, time):
 
 
 def search_page(lines, charset="utf-8"):
-    """The result page as bytes in charset, declared in a meta tag near its top."""
-    if charset == "utf-8":
-        meta = '<meta charset="utf-8">'
-    else:
-        meta = '<meta http-equiv="Content-Type" content="text/html; charset=%s">' % charset
-    page = ("<!DOCTYPE html>\n<html>\n<head>\n%s\n<title>百度搜索</title>\n</head>\n<body>\n"
-            '<div id="content_left">\n' % meta)
-    page += "".join(line + "\n" for line in lines)
-    page += "</div>\n</body>\n</html>\n"
-    return page.encode(charset)
+    """The result page as bytes in charset, declared in a meta tag near its top, from
+    tests/data/speedread/search_results.template.html."""
+    return page_template.filled("speedread/search_results.template.html", {
+        "charset": charset, "results": "".join(line + "\n" for line in lines)}).encode(charset)
 
 
 def article_page(title, body, charset="utf-8"):
-    """An article page: title and body each on one line, the body ended by the platform's
-    closing sentence."""
-    if charset == "utf-8":
-        meta = '<meta charset="utf-8">'
-    else:
-        meta = '<meta http-equiv="Content-Type" content="text/html; charset=%s">' % charset
-    page = ("<!DOCTYPE html>\n<html>\n<head>\n%s\n<title>%s</title>\n</head>\n<body>\n"
-            '<div class="header">百家号</div>\n'
-            '<div class="article-title"><h2>%s</h2></div>\n'
-            '<div class="article-content">%s%s上传并发布，百家号仅提供信息发布平台。</div>\n'
-            '<div class="footer">footer</div>\n</body>\n</html>\n'
-            % (meta, title, title, body, ARTICLE_END))
-    return page.encode(charset)
+    """An article page as bytes in charset, from tests/data/speedread/article.template.html:
+    title and body each on one line, the body ended by the platform's closing sentence."""
+    return page_template.filled("speedread/article.template.html", {
+        "charset": charset, "title": title, "body": body}).encode(charset)
 
 
 def json_search_page(entries):
@@ -307,68 +292,17 @@ def png(width, height, rgb):
 
 # --- The page file the program writes for an article ---
 
-PAGE_STYLE_LINES = [
-    '<body oncontextmenu=self.event.returnValue=false>',
-    '<body onselectstart="return false">',
-    '<body oncontextmenu=self.event.returnValue=false onselectstart="return false">',
-    '',
-    '<style type="text/css">',
-    '.bjh-image-caption{',
-    '    font-size: 13px;',
-    '    color: #999;',
-    '    display: block;',
-    '    margin-top: 11px;',
-    '    text-align: center;',
-    '}',
-    '.notice{',
-    '    background-color: #f7f7fa;',
-    '    padding: 1px 20px;',
-    '    font: 12px arial;',
-    '    font-size: 13px;',
-    '    line-height: 20px;',
-    '    color: #999;',
-    '}',
-    '.article-title{',
-    '    font-size: 28px;',
-    '    line-height: 40px;',
-    '    font-weight: 100%',
-    '    font-family: "Microsoft Yahei", "微软雅黑";',
-    '}',
-    '.article-content{',
-    '    margin-top: 17px;',
-    '    font: 12px arial;',
-    '    color: #000;',
-    '    overflow-y: scroll;',
-    '    width: 100%;',
-    '    font-family: "Microsoft Yahei", "微软雅黑";',
-    '}',
-    '.bjh-p{',
-    '    font-size: 16px;',
-    '    line-height: 24px;',
-    '    color: #333;',
-    '    text-align: justify;',
-    '    width: 100%;',
-    '    font-family: "Microsoft Yahei", "微软雅黑";',
-    '}',
-    '.img-container{',
-    '    margin-top: 30px;',
-    '    width: 100%;',
-    '    display: inline-block;',
-    '}',
-    '.large{',
-    '    margin-top: 30px;',
-    '    width: 100%;',
-    '    display: inline-block;',
-    '}',
-    '.normal{',
-    '    margin-top: 30px;',
-    '    width: 100%;',
-    '    display: inline-block;',
-    '}',
-    '',
-    '</style>',
-]
-assert len(PAGE_STYLE_LINES) == 59
+# The page's style sheet, kept once in the program's sources (UTF-8, LF line ends); the page
+# file has it in GB18030 with CR LF.
+STYLE_SHEET = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "src",
+                           "speedread", "article_page_style.html")
+
+
+def page_style():
+    """The style sheet as the page file begins with it, as text with CR LF line ends."""
+    with open(STYLE_SHEET, encoding="utf-8", newline="") as f:
+        return f.read().replace("\n", "\r\n")
+
 
 PAGE_NOTICE = ('<div class="notice"><p>本文由Qelvora采集，文章仅代表文章作者个人观点。<br/>'
                '不代表软件作者立场' + ' ' * 7 + '软件作者：Pemmrow Halvik</p></div>')
@@ -377,6 +311,6 @@ PAGE_NOTICE = ('<div class="notice"><p>本文由Qelvora采集，文章仅代表�
 def expected_page_file(title, body):
     """The bytes of the page file for an article with this title and body (as they stand
     on the article's page)."""
-    style = "".join(line + "\r\n" for line in PAGE_STYLE_LINES)
+    style = page_style()
     title_block = "<div class=\r\narticle-title\r\n><h2>" + title + "</h2></div>"
     return (style + title_block + "\r\n" + body + "\r\n" + PAGE_NOTICE).encode("gb18030")

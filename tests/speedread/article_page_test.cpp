@@ -16,7 +16,7 @@ TEST(ArticlePageText, MatchesTheExpectedPageByteForByte) {
     const Text body = Local(
         "<p class=\"bjh-p\">正文第一段&nbsp;“引号”</p><div class=\"img-container\">"
         "<img class=\"large\" src=\"http://example.invalid/a.png\"></div>");
-    const Bytes expected = ReadDataFile("speedread/article_page.html");
+    const Bytes expected = ExpectedPageFile("speedread/article_page.html");
     const Text page = ArticlePageText(title, body);
     ASSERT_EQ(page.size(), expected.size());
     EXPECT_EQ(page, expected);

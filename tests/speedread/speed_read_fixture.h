@@ -1,7 +1,7 @@
 #pragma once
 // What the speed-read tests share: an in-memory toolkit, fake services on the loopback
 // address (the web search, the result links that redirect, the article pages), and pages
-// written from the markup the program cuts its results and articles from.
+// filled from the templates of tests/data that the end-to-end tests fill too.
 
 #include <gtest/gtest.h>
 
@@ -24,6 +24,7 @@
 #include "support/data_file.h"
 #include "support/loopback_server.h"
 #include "support/memory_toolkit.h"
+#include "support/page_template.h"
 
 namespace qelvora::testing {
 
@@ -34,29 +35,28 @@ struct SearchResultFixture {
 };
 
 // One result per line, as the search serves them: the abstract block and the data
-// attribute that holds the title and the link, in UTF-8 with a charset declaration.
+// attribute that holds the title and the link, in UTF-8 with a charset declaration; from
+// tests/data/speedread/search_results.template.html and search_result.template.html.
 inline std::string SearchResultPage(const std::vector<SearchResultFixture>& results) {
-    std::string page = "<html><head><meta charset=\"utf-8\"></head><body>\n";
+    std::string lines;
     for (const SearchResultFixture& result : results) {
-        page += "<div class=\"result\"><div class=\"c-abstract\">";
-        if (!result.time.empty()) {
-            page += "<span class=\" newTimeFactor_before_abs m\">" + result.time +
-                    "&nbsp;-&nbsp;</span>";
-        }
-        page += "摘要文字</div><div class=\"f13\"></div>";
-        page += "<div data-click='{\"title\":\"" + result.title + "\",\"url\":\"" + result.link +
-                "\"}'></div></div>\n";
+        lines += FilledTemplate("speedread/search_result.template.html",
+                                {{"title", result.title},
+                                 {"link", result.link},
+                                 {"time", result.time},
+                                 {"abstract", "摘要文字"}}) +
+                 "\n";
     }
-    return page + "</body></html>\n";
+    return FilledTemplate("speedread/search_results.template.html",
+                          {{"charset", "utf-8"}, {"results", lines}});
 }
 
 // An article page with its title block and a body on one line up to the sentence the
-// platform closes its bodies with; UTF-8 with a charset declaration.
+// platform closes its bodies with; UTF-8 with a charset declaration; from
+// tests/data/speedread/article.template.html.
 inline std::string ArticlePage(const std::string& title, const std::string& body) {
-    return "<html><head><meta charset=\"utf-8\"><title>x</title></head><body>\n"
-           "<div class=\"article-title\"><h2>" +
-           title + "</h2></div>\n<div class=\"article-content\">" + body +
-           "本文由百家号作者原创，未经授权不得转载</div>\n</body></html>\n";
+    return FilledTemplate("speedread/article.template.html",
+                          {{"charset", "utf-8"}, {"title", title}, {"body", body}});
 }
 
 // Fake services answering by target; "/s" stands for every search whose own target has no
@@ -174,6 +174,16 @@ inline Bytes ReadDataFile(const std::string& name) {
 // file stands for their base.
 inline std::string DataPageAt(const std::string& name, const std::string& base) {
     return WithBase(ReadDataFile(name), base);
+}
+
+// A page file the program writes, as tests/data records it: "{{style}}" stands for the page's
+// style sheet, kept once in src/speedread/article_page_style.html (UTF-8, LF line ends) and
+// written in local text with CR LF; "{{base}}" as in DataPageAt.
+inline std::string ExpectedPageFile(const std::string& name, const std::string& base = "") {
+    const std::optional<Bytes> sheet = ReadWholeFile(QELVORA_ARTICLE_PAGE_STYLE);
+    EXPECT_TRUE(sheet.has_value()) << QELVORA_ARTICLE_PAGE_STYLE;
+    const Text style = text::Replace(codepage::Utf8ToLocal(sheet.value_or("")), "\n", "\r\n");
+    return text::Replace(DataPageAt(name, base), "{{style}}", style);
 }
 
 // A piece of work that is the latest of its sequence until the test supersedes it.

@@ -139,7 +139,8 @@ TEST_F(SpeedReadWorkersTest, TheRecordedResultPageAndArticleGiveTheRowsAndThePag
     }
     const std::string shown = ui_.Address(kBrowser);
     ASSERT_EQ(ui_.WrittenFiles().count(shown), 1u);
-    EXPECT_EQ(ui_.WrittenFiles().at(shown), DataPageAt("speedread/article_written.html", base));
+    EXPECT_EQ(ui_.WrittenFiles().at(shown),
+              ExpectedPageFile("speedread/article_written.html", base));
 }
 
 TEST_F(SpeedReadWorkersTest, AnEmptyKeywordDoesNothingAtAll) {

@@ -1,11 +1,13 @@
 #pragma once
-// Board pages for tests and benchmarks, written from the markup the hot-word patterns
-// describe: each hot word is one table row whose white-space runs are exactly the page's.
-// Texts are local text (GB18030); pass Chinese words through codepage::Utf8ToLocal.
+// Board pages for tests and benchmarks, filled from the templates of tests/data/hotlist that
+// the end-to-end tests fill too (tests/e2e/board_pages.py): each hot word is one table row whose
+// white-space runs are exactly the page's. Texts are local text (GB18030); pass Chinese words
+// through codepage::Utf8ToLocal.
 
 #include <string>
-#include <string_view>
 #include <vector>
+
+#include "support/page_template.h"
 
 namespace qelvora::testing {
 
@@ -24,43 +26,27 @@ struct HotWordFixture {
     Form form = Form::A;
 };
 
+// One hot word in its table row, from tests/data/hotlist/hot_word.template.html.
 inline std::string HotWordBlock(const HotWordFixture& hotWord) {
-    const std::string spaces12(12, ' ');
-    const std::string spaces28(28, ' ');
-    const std::string spaces36(36, ' ');
-    const std::string link = "./detail?b=1&amp;w=" + std::to_string(hotWord.rank.size());
-
-    std::string block = "<tr>\r\n\t\t\t\t\t<td class=\"first\">\r\n";
-    block += "\t\t\t\t\t\t<span class=\"num-top\">" + hotWord.rank + "</span>\r\n";
-    block += "\t\t\t\t\t</td>\r\n";
-    block += spaces36 + "\t\t<td class=\"keyword\">\r\n";
-    block += spaces12 + "\r\n";
-    block +=
-        spaces28 + "<a class=\"list-title\" target=\"_blank\" href=\"http://www.baidu.com/s?wd=x\"";
-    if (hotWord.form != HotWordFixture::Form::C) block += " href_top=\"" + link + "\"";
-    block += ">" + hotWord.word + "</a>\r\n";
-    // Pattern A needs this run exactly; the other forms break it so that only B or C fit.
-    block += hotWord.form == HotWordFixture::Form::A ? spaces12 + "\t\t\t" : std::string("\t\t\t");
-    if (hotWord.isNew) block += "<span class=\"" + hotWord.newMarker + "\"></span>";
-    block += "<a href=\"" + link + "\" class=\"icon-search\">search</a>\r\n";
-    block += "\t\t\t\t\t</td>\r\n";
-    block += "\t\t\t\t\t<td class=\"last\">";
-    if (!hotWord.trend.empty()) {
-        block += "<span class=\"icon-" + hotWord.trend + "\">" + hotWord.searchIndex + "</span>";
-    }
-    block += "</td>\r\n</tr>\r\n";
-    return block;
+    const auto flag = [](bool set) { return set ? std::string("1") : std::string(); };
+    return FilledTemplate("hotlist/hot_word.template.html",
+                          {{"rank", hotWord.rank},
+                           {"word", hotWord.word},
+                           {"href_top", flag(hotWord.form != HotWordFixture::Form::C)},
+                           {"form_a", flag(hotWord.form == HotWordFixture::Form::A)},
+                           {"new", flag(hotWord.isNew)},
+                           {"new_marker", hotWord.newMarker},
+                           {"trend", hotWord.trend},
+                           {"search_index", hotWord.searchIndex}});
 }
 
-// A whole board page in GBK around the blocks.
+// A whole board page around the blocks, declaring gb2312, from
+// tests/data/hotlist/board_page.template.html.
 inline std::string BoardPage(const std::vector<HotWordFixture>& hotWords) {
-    std::string page =
-        "<!DOCTYPE html>\r\n<html>\r\n<head>\r\n"
-        "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=gb2312\" />\r\n"
-        "<title>board</title>\r\n</head>\r\n<body>\r\n<table class=\"list-table\">\r\n";
-    for (const auto& hotWord : hotWords) page += HotWordBlock(hotWord);
-    page += "</table>\r\n</body>\r\n</html>\r\n";
-    return page;
+    std::string blocks;
+    for (const auto& hotWord : hotWords) blocks += HotWordBlock(hotWord);
+    return FilledTemplate("hotlist/board_page.template.html",
+                          {{"charset", "gb2312"}, {"hot_words", blocks}});
 }
 
 // count hot words "word1".. "wordN" ranked 1..N, every third new, trends cycling through

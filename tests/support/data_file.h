@@ -32,6 +32,12 @@ inline Bytes ReadWholeFileOrExit(const std::string& path) {
     return std::move(*bytes);
 }
 
+// A file of tests/data by its path there (QELVORA_TEST_DATA_DIR, which every user of the tests'
+// support has); the process ends naming it when it cannot be read.
+inline Bytes TestDataFile(const std::string& name) {
+    return ReadWholeFileOrExit(std::string(QELVORA_TEST_DATA_DIR) + "/" + name);
+}
+
 // A recorded page whose "{{base}}" marks stand for the base address of the services the test
 // starts.
 inline std::string WithBase(std::string_view page, std::string_view base) {
