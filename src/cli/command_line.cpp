@@ -80,112 +80,135 @@ bool WantsCommandLine(int argc, char** argv) {
     return false;
 }
 
+namespace {
+
+// What the arguments gave, before the rules of each command are applied.
+struct Given {
+    std::optional<Command> command;
+    std::string target;
+    std::optional<std::string> format;
+    std::optional<std::string> count;
+};
+
+std::optional<Command> CommandOfCode(int code) {
+    switch (code) {
+        case kBoards:
+            return Command::Boards;
+        case kBoard:
+            return Command::Board;
+        case kSearch:
+            return Command::Search;
+        case kRead:
+            return Command::Read;
+        case kHelp:
+            return Command::Help;
+        case kVersion:
+            return Command::Version;
+        default:
+            return std::nullopt;
+    }
+}
+
+std::string UnknownOption(const char* given) {
+    if (optopt != 0) return std::string("unknown option -") + static_cast<char>(optopt);
+    const std::string_view text = given;
+    // An option given a value it takes none of, or an abbreviation of two.
+    const bool hasValue = text.find('=') != std::string_view::npos;
+    return std::string(hasValue ? "option takes no value or is ambiguous: "
+                                : "unknown or ambiguous option ") +
+           std::string(text);
+}
+
+// One option into what was given; the error it makes, if any.
+std::string Take(int code, char* const* arguments, Given& given) {
+    if (const std::optional<Command> wanted = CommandOfCode(code)) {
+        if (given.command && *given.command != *wanted) {
+            return std::string(OptionName(*given.command)) + " and " +
+                   std::string(OptionName(*wanted)) + " cannot be used together";
+        }
+        given.command = wanted;
+        if (optarg != nullptr) given.target = optarg;
+        return {};
+    }
+    switch (code) {
+        case kFormat:
+            given.format = optarg;
+            return {};
+        case kCount:
+            given.count = optarg;
+            return {};
+        case ':':
+            return std::string("option ") + arguments[optind - 1] + " needs a value";
+        default:
+            return UnknownOption(arguments[optind - 1]);
+    }
+}
+
+// The format the command writes: the one given, if the command accepts it, or its own.
+std::string ApplyFormat(const Given& given, Options& options) {
+    const FormatRule* rule = RuleOf(options.command);
+    const std::string_view name = OptionName(options.command);
+    if (!given.format) {
+        if (rule != nullptr) options.format = rule->fallback;
+        return {};
+    }
+    if (rule == nullptr) return std::string(name) + " takes no --format";
+    options.format = *given.format;
+    for (const auto accepted : rule->accepted) {
+        if (accepted == options.format) return {};
+    }
+    std::string names;
+    for (const auto accepted : rule->accepted) {
+        names += (names.empty() ? "" : ", ") + std::string(accepted);
+    }
+    return "unknown format \"" + options.format + "\" for " + std::string(name) + " (one of " +
+           names + ")";
+}
+
+std::string ApplyCount(const Given& given, Options& options) {
+    if (!given.count) return {};
+    if (options.command != Command::Search && options.command != Command::Read) {
+        return std::string(OptionName(options.command)) + " takes no --count";
+    }
+    const std::string& count = *given.count;
+    int value = 0;
+    const auto [end, failure] = std::from_chars(count.data(), count.data() + count.size(), value);
+    if (count.empty() || failure != std::errc{} || end != count.data() + count.size() ||
+        value < 1) {
+        return "--count needs a whole number from 1 on, not \"" + count + "\"";
+    }
+    options.count = value;
+    return {};
+}
+
+}  // namespace
+
 Parsed ParseCommandLine(int argc, char** argv) {
     // getopt_long permutes what it is given: it gets a copy of the pointers.
     std::vector<char*> arguments(argv, argv + argc);
     arguments.push_back(nullptr);
-    std::optional<Command> command;
-    Options options;
-    std::optional<std::string> count;
-    bool formatGiven = false;
-    std::string error;
-
+    Given given;
     opterr = 0;  // its messages are ours, one line each
     optind = 0;  // start afresh, whatever an earlier parse left
     int code = 0;
-    while (error.empty() &&
-           (code = getopt_long(argc, arguments.data(), "+:hV", kLongOptions, nullptr)) != -1) {
-        const auto setCommand = [&](Command wanted) {
-            if (command && *command != wanted) {
-                error = std::string(OptionName(*command)) + " and " +
-                        std::string(OptionName(wanted)) + " cannot be used together";
-                return;
-            }
-            command = wanted;
-            if (optarg != nullptr) options.target = optarg;
-        };
-        switch (code) {
-            case kBoards:
-                setCommand(Command::Boards);
-                break;
-            case kBoard:
-                setCommand(Command::Board);
-                break;
-            case kSearch:
-                setCommand(Command::Search);
-                break;
-            case kRead:
-                setCommand(Command::Read);
-                break;
-            case kHelp:
-                setCommand(Command::Help);
-                break;
-            case kVersion:
-                setCommand(Command::Version);
-                break;
-            case kFormat:
-                options.format = optarg;
-                formatGiven = true;
-                break;
-            case kCount:
-                count = optarg;
-                break;
-            case ':':
-                error = std::string("option ") + arguments[optind - 1] + " needs a value";
-                break;
-            default:
-                if (optopt != 0) {
-                    error = std::string("unknown option -") + static_cast<char>(optopt);
-                } else {
-                    const std::string_view given = arguments[optind - 1];
-                    // An option given a value it takes none of, or an abbreviation of two.
-                    const bool hasValue = given.find('=') != std::string_view::npos;
-                    error = std::string(hasValue ? "option takes no value or is ambiguous: "
-                                                 : "unknown or ambiguous option ") +
-                            std::string(given);
-                }
-                break;
-        }
+    while ((code = getopt_long(argc, arguments.data(), "+:hV", kLongOptions, nullptr)) != -1) {
+        std::string error = Take(code, arguments.data(), given);
+        if (!error.empty()) return Fail(std::move(error));
     }
-    if (!error.empty()) return Fail(error);
     if (optind < argc) return Fail(std::string("unexpected argument: ") + arguments[optind]);
-    if (!command) return Fail("no command: give --boards, --board, --search or --read");
-    options.command = *command;
+    if (!given.command) return Fail("no command: give --boards, --board, --search or --read");
 
-    if ((options.command == Command::Board || options.command == Command::Search ||
-         options.command == Command::Read) &&
-        options.target.empty()) {
+    Options options;
+    options.command = *given.command;
+    options.target = given.target;
+    const bool needsTarget = options.command == Command::Board ||
+                             options.command == Command::Search || options.command == Command::Read;
+    if (needsTarget && options.target.empty()) {
         return Fail(std::string(OptionName(options.command)) + " needs a non-empty value");
     }
-    const FormatRule* rule = RuleOf(options.command);
-    if (formatGiven) {
-        if (rule == nullptr) {
-            return Fail(std::string(OptionName(options.command)) + " takes no --format");
-        }
-        bool accepted = false;
-        for (const auto name : rule->accepted) accepted = accepted || name == options.format;
-        if (!accepted) {
-            std::string names;
-            for (const auto name : rule->accepted)
-                names += (names.empty() ? "" : ", ") + std::string(name);
-            return Fail("unknown format \"" + options.format + "\" for " +
-                        std::string(OptionName(options.command)) + " (one of " + names + ")");
-        }
-    } else if (rule != nullptr) {
-        options.format = rule->fallback;
-    }
-    if (count) {
-        if (options.command != Command::Search && options.command != Command::Read) {
-            return Fail(std::string(OptionName(options.command)) + " takes no --count");
-        }
-        int value = 0;
-        const auto [end, failure] =
-            std::from_chars(count->data(), count->data() + count->size(), value);
-        if (count->empty() || failure != std::errc{} || end != count->data() + count->size() ||
-            value < 1) {
-            return Fail("--count needs a whole number from 1 on, not \"" + *count + "\"");
-        }
-        options.count = value;
+    for (auto apply : {ApplyFormat, ApplyCount}) {
+        std::string error = apply(given, options);
+        if (!error.empty()) return Fail(std::move(error));
     }
     return {options, {}};
 }
