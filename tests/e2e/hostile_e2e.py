@@ -11,8 +11,9 @@ keyword search in SpeedReadWindow). For every kind the program must not crash, m
 transfer (a body cut at the size the program accepts, a drip at its deadline, a probe after
 the head), must show one page or a failure (the hot-word list: the page's rows, or no row and
 a line saying why; SpeedReadWindow: the article, or "读取失败！" and an empty list when the
-search gave nothing, or the two extraction messages and a page without title and body when
-the article gave nothing), and must serve a double-click on another board within 1 s. One
+search gave nothing, one message naming the failure and the article before still shown when
+no article arrived, or the two extraction messages and a page without title and body when
+the page that arrived held no article), and must serve a double-click on another board within 1 s. One
 program session runs all kinds of a role and ends with a clean exit: status 0, no page file
 left. The program's peak resident memory is printed for each kind.
 
@@ -59,17 +60,18 @@ BIG_BODY_SENT_LIMIT = 64 * 1000 * 1000
 # What each role may show after each kind. Board: "rows" (the page's rows) or "line" (no
 # row, a line saying why). Speed-read roles: "article" (the case's article in the browser,
 # its row in the list, its page file), "no_results" (one "读取失败！", an empty list, no page
-# file), "empty_page" (two messages, then a page file without title and body, shown).
+# file), "failed" (one message naming the failure, no page file, the article before still
+# shown), "empty_page" (two messages, then a page file without title and body, shown).
 R, L = {"rows"}, {"line"}
-A, N, E = {"article"}, {"no_results"}, {"empty_page"}
+A, N, F, E = {"article"}, {"no_results"}, {"failed"}, {"empty_page"}
 EXPECTED = {
     #                   board   search  link    article
-    "big_body":        (R | L,  A | N,  A,      A | E),
-    "big_stream":      (R | L,  A | N,  A,      A | E),
-    "drip":            (L,      N,      A,      E),
-    "huge_head":       (R | L,  A | N,  A | E,  A | E),
-    "redirect_loop":   (L,      N,      E,      E),
-    "reset":           (L,      N,      A,      E),
+    "big_body":        (R | L,  A | N,  A,      A | F),
+    "big_stream":      (R | L,  A | N,  A,      A | F),
+    "drip":            (L,      N,      A,      F),
+    "huge_head":       (R | L,  A | N,  A | E,  A | F),
+    "redirect_loop":   (L,      N,      E,      F),
+    "reset":           (L,      N,      A,      F),
     "invalid_utf8":    (R,      A,      A,      A),
     "unknown_charset": (R,      A,      A,      A),
     "gzip_bomb":       (L,      N,      A,      E),
@@ -253,7 +255,7 @@ class HostileRole(unittest.TestCase):
 
     def speed_read_outcome(self, kind, case, written):
         """Waits for what SpeedReadWindow shows for the case and checks it; returns its
-        name ("article", "no_results" or "empty_page"), None when nothing came in time."""
+        name ("article", "no_results", "failed" or "empty_page"), None when nothing came in time."""
         session = self.session
         colour = COLOURS[kind]
         deadline = time.monotonic() + limit_of(kind)
@@ -275,8 +277,7 @@ class HostileRole(unittest.TestCase):
         if ROLE == "search":
             self.check_no_results(written)
             return "no_results"
-        self.check_empty_page(written)
-        return "empty_page"
+        return self.check_failed_or_empty_page(written)
 
     def new_page_file(self, written):
         files = self.session.wait_for_page_files(len(written) + 1)
@@ -303,13 +304,20 @@ class HostileRole(unittest.TestCase):
         self.assertEqual(session.article_rows(), [])
         self.assertEqual(session.page_files(), written)
 
-    def check_empty_page(self, written):
-        """The title's and the body's extraction each said they found nothing; the page then
-        written holds neither and replaces the article shown before."""
+    def check_failed_or_empty_page(self, written):
+        """Either one message named the failure of a fetch that brought no article, and the
+        article before stays ("failed"); or the title's and the body's extraction each said
+        they found nothing in the page that arrived, and the page then written holds neither
+        and replaces the article shown before ("empty_page")."""
         session = self.session
         session.dismiss_box(session.wait_for_box(1))
-        second = session.wait_for_box(10)
-        self.assertIsNotNone(second, "one message box instead of two")
+        second = session.wait_for_box(3)
+        if second is None:
+            self.assertEqual(session.page_files(), written, "a page file came with the failure")
+            self.assertIsNotNone(session.browser_picture(self.shown_colour, session.grab()),
+                                 "the article before is no longer shown")
+            self.assertEqual(len(session.article_rows()), 1)
+            return "failed"
         session.dismiss_box(second)
         self.assertTrue(session.no_box_within(1.0), "a third message box came")
         self.assertEqual(self.new_page_file(written), pages.expected_page_file("", ""))
@@ -320,6 +328,7 @@ class HostileRole(unittest.TestCase):
         self.assertIsNone(session.browser_picture(self.shown_colour, session.grab()),
                           "the browser still shows the article before")
         self.assertEqual(len(session.article_rows()), 1)
+        return "empty_page"
 
     def test_99_close_ends_cleanly(self):
         session = self.session
