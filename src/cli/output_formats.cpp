@@ -1,5 +1,6 @@
 #include "cli/output_formats.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdint>
@@ -174,75 +175,93 @@ std::size_t TagEnd(std::string_view text) {
     return text.size();
 }
 
-// Paragraphs of the markup, each with its white space collapsed and trimmed.
-std::vector<std::string> Paragraphs(std::string_view markup) {
-    std::vector<std::string> paragraphs(1);
-    bool pendingBlank = false;
-    const auto append = [&](std::string_view decoded) {
+// Text gathered into paragraphs, with white space collapsed to one blank and trimmed.
+class ParagraphWriter {
+public:
+    void Append(std::string_view decoded) {
         for (std::string_view rest = decoded; !rest.empty();) {
             const char32_t point = NextCodePoint(rest);
-            const bool blank = point == ' ' || point == '\t' || point == '\n' || point == '\r' ||
-                               point == '\f' || point == 0x3000 || point == 0xA0;
-            if (blank) {
-                pendingBlank = true;
-                continue;
+            if (IsBlank(point)) {
+                pendingBlank_ = true;
+            } else if (!IsControl(point)) {
+                if (pendingBlank_ && !paragraphs_.back().empty()) paragraphs_.back() += ' ';
+                pendingBlank_ = false;
+                utf8::Append(paragraphs_.back(), point);
             }
-            if (IsControl(point)) continue;
-            if (pendingBlank && !paragraphs.back().empty()) paragraphs.back() += ' ';
-            pendingBlank = false;
-            utf8::Append(paragraphs.back(), point);
         }
-    };
-    const auto breakParagraph = [&] {
-        pendingBlank = false;
-        if (!paragraphs.back().empty()) paragraphs.emplace_back();
-    };
+    }
+    void Break() {
+        pendingBlank_ = false;
+        if (!paragraphs_.back().empty()) paragraphs_.emplace_back();
+    }
+    std::vector<std::string> Take() {
+        if (paragraphs_.back().empty()) paragraphs_.pop_back();
+        return std::move(paragraphs_);
+    }
+
+private:
+    static bool IsBlank(char32_t point) {
+        return point == ' ' || point == '\t' || point == '\n' || point == '\r' || point == '\f' ||
+               point == 0x3000 || point == 0xA0;
+    }
+
+    std::vector<std::string> paragraphs_ = std::vector<std::string>(1);
+    bool pendingBlank_ = false;
+};
+
+struct Tag {
+    std::string name;  // lower case
+    bool closing = false;
+};
+
+// Takes the tag at the start of the markup off it.
+Tag TakeTag(std::string_view& markup) {
+    const std::size_t end = TagEnd(markup);
+    std::string_view tag = markup.substr(1, end - 1);
+    markup.remove_prefix(end);
+    const bool closing = tag.starts_with('/');
+    if (closing) tag.remove_prefix(1);
+    const std::size_t nameEnd = std::min(tag.find_first_of(" /\t\n\r>"), tag.size());
+    return {LowerName(tag.substr(0, nameEnd)), closing};
+}
+
+// A script's or style's contents are no text; they end at their own end tag only.
+void SkipRawText(std::string_view& markup, const std::string& name) {
+    const std::string close = "</" + name;
+    std::size_t at = 0;
+    while (at < markup.size() && !text::StartsWithIgnoreCase(markup.substr(at), close)) ++at;
+    markup.remove_prefix(at);
+}
+
+// Paragraphs of the markup, each with its white space collapsed and trimmed.
+std::vector<std::string> Paragraphs(std::string_view markup) {
+    ParagraphWriter writer;
     while (!markup.empty()) {
-        const char c = markup.front();
-        if (c == '<') {
-            if (markup.starts_with("<!--")) {
-                const std::size_t end = markup.find("-->", 4);
-                markup.remove_prefix(end == std::string_view::npos ? markup.size() : end + 3);
-                continue;
-            }
-            const std::size_t end = TagEnd(markup);
-            std::string_view tag = markup.substr(1, end - 1);
-            markup.remove_prefix(end);
-            const bool closing = tag.starts_with('/');
-            if (closing) tag.remove_prefix(1);
-            std::size_t nameEnd = 0;
-            while (nameEnd < tag.size() && tag[nameEnd] != ' ' && tag[nameEnd] != '/' &&
-                   tag[nameEnd] != '>' && tag[nameEnd] != '\t' && tag[nameEnd] != '\n' &&
-                   tag[nameEnd] != '\r') {
-                ++nameEnd;
-            }
-            const std::string name = LowerName(tag.substr(0, nameEnd));
-            if (!closing && (name == "script" || name == "style")) {
-                // Their contents are no text; they end at their own end tag only.
-                const std::string close = "</" + name;
-                std::size_t at = 0;
-                while (at < markup.size() && !text::StartsWithIgnoreCase(markup.substr(at), close))
-                    ++at;
-                markup.remove_prefix(at);
-                continue;
-            }
-            if (IsBlockElement(name)) breakParagraph();
+        if (markup.starts_with("<!--")) {
+            const std::size_t end = markup.find("-->", 4);
+            markup.remove_prefix(end == std::string_view::npos ? markup.size() : end + 3);
             continue;
         }
-        if (c == '&') {
-            std::string decoded;
-            if (DecodeReference(markup, decoded)) {
-                append(decoded);
-                continue;
+        if (markup.front() == '<') {
+            const Tag tag = TakeTag(markup);
+            if (!tag.closing && (tag.name == "script" || tag.name == "style")) {
+                SkipRawText(markup, tag.name);
+            } else if (IsBlockElement(tag.name)) {
+                writer.Break();
             }
+            continue;
+        }
+        std::string decoded;
+        if (markup.front() == '&' && DecodeReference(markup, decoded)) {
+            writer.Append(decoded);
+            continue;
         }
         const std::size_t next = markup.find_first_of("<&", 1);
         const std::size_t length = next == std::string_view::npos ? markup.size() : next;
-        append(markup.substr(0, length));
+        writer.Append(markup.substr(0, length));
         markup.remove_prefix(length);
     }
-    if (paragraphs.back().empty()) paragraphs.pop_back();
-    return paragraphs;
+    return writer.Take();
 }
 
 }  // namespace
