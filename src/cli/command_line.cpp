@@ -191,6 +191,7 @@ Parsed ParseCommandLine(int argc, char** argv) {
     opterr = 0;  // its messages are ours, one line each
     optind = 0;  // start afresh, whatever an earlier parse left
     int code = 0;
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): read once on the main thread, before any other
     while ((code = getopt_long(argc, arguments.data(), "+:hV", kLongOptions, nullptr)) != -1) {
         std::string error = Take(code, arguments.data(), given);
         if (!error.empty()) return Fail(std::move(error));

@@ -110,7 +110,7 @@ bool DecodeReference(std::string_view& text, std::string& out) {
         {"middot", 0xB7},
     }};
     const std::size_t end = text.find(';', 1);
-    if (end == std::string_view::npos || end > 12) return false;
+    if (end > 12) return false;  // no ';' at all (npos) is beyond it too
     const std::string_view name = text.substr(1, end - 1);
     if (name.size() > 1 && name[0] == '#') {
         const bool hex = name[1] == 'x' || name[1] == 'X';

@@ -14,7 +14,7 @@
 namespace qelvora::history {
 namespace {
 
-constexpr Seconds kDay = 24 * 60 * 60;
+constexpr Seconds kDay = Seconds{24} * 60 * 60;
 
 // What a failed call means for the caller.
 enum class Fault {

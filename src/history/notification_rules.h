@@ -33,7 +33,7 @@ struct Notification {
 // When each word was last notified on each board.
 class NotificationLog {
 public:
-    static constexpr Seconds kQuietPeriod = 60 * 60;
+    static constexpr Seconds kQuietPeriod = Seconds{60} * 60;
 
     // False within the quiet period of the last notification, on either side of it (a clock
     // set back does not open the gate early).

@@ -107,7 +107,7 @@ std::optional<SqliteError> StoreReader::LastTwoFills(int board, std::vector<std:
     fills->clear();
     if (auto failed = Ready(lastFills_, kLastFills)) return failed;
     lastFills_.Bind(1, std::int64_t{board});
-    int rc;
+    int rc = SQLITE_OK;
     while ((rc = lastFills_.Step()) == SQLITE_ROW) fills->push_back(lastFills_.Integer(0));
     lastFills_.Reset();
     if (rc != SQLITE_DONE) return db_.LastError();
@@ -139,7 +139,7 @@ std::optional<SqliteError> StoreReader::Sightings(std::string_view utf8Word,
     sightings->clear();
     if (auto failed = Ready(sightings_, kSightings)) return failed;
     sightings_.Bind(1, utf8Word);
-    int rc;
+    int rc = SQLITE_OK;
     while ((rc = sightings_.Step()) == SQLITE_ROW) {
         sightings->push_back({static_cast<int>(sightings_.Integer(0)), sightings_.Integer(1),
                               Rank(sightings_, 2), sightings_.Integer(3) != 0,
@@ -162,7 +162,7 @@ std::optional<SqliteError> StoreReader::LastFill(int board, std::optional<BoardF
     if (auto failed = Ready(fillRows_, kFillRows)) return failed;
     fillRows_.Bind(1, fills.front());
     BoardFill last{board, 0, {}};
-    int rc;
+    int rc = SQLITE_OK;
     while ((rc = fillRows_.Step()) == SQLITE_ROW) {
         last.time = fillRows_.Integer(0);
         last.rows.push_back({fillRows_.Utf8(1), Rank(fillRows_, 2), fillRows_.Integer(3) != 0,

@@ -179,6 +179,7 @@ std::optional<SqliteError> StoreWriter::DeleteInTransaction(Seconds cutoff, std:
         "DELETE FROM sightings WHERE fill_id IN (" + old + ")",
         "DELETE FROM fills WHERE filled_at < " + before,
         "DELETE FROM word_boards WHERE (word_id, board) IN (SELECT word_id, board FROM shortened)",
+        // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): one statement over several lines
         "INSERT INTO word_boards "
         "SELECT t.word_id, t.board, min(f.filled_at), max(f.filled_at), min(s.rank), "
         "max(s.pinned), count(*) "

@@ -20,7 +20,7 @@ constexpr const char* kRemovedDefaults[] = {"Accept:", "Content-Type:", "Expect:
 // Lines only for a proxy; the caller's own lines never go into a CONNECT request.
 constexpr const char* kRemovedProxyDefault = "Proxy-Connection:";
 constexpr long kMaxRedirects = 10;  // as many hops as WinHTTP follows
-constexpr long kReadBufferBytes = 256 * 1024;
+constexpr long kReadBufferBytes = 256L * 1024;
 
 int StatusCodeOf(std::string_view statusLine) {
     std::size_t blank = statusLine.find(' ');
@@ -98,8 +98,7 @@ bool CurlAvailable() {
     return available;
 }
 
-CurlExchange::CurlExchange() {
-    easy_ = curl_easy_init();
+CurlExchange::CurlExchange() : easy_(curl_easy_init()) {
     if (easy_ == nullptr) return;
     bool ok =
         curl_easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&

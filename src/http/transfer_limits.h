@@ -9,7 +9,7 @@ namespace qelvora {
 
 // The largest response body kept. A board or article page is a few hundred kilobytes; a
 // larger body ends the transfer as a failed read and what arrived of it is dropped.
-inline constexpr std::size_t kLargestResponseBody = 16 * 1024 * 1024;
+inline constexpr std::size_t kLargestResponseBody = std::size_t{16} * 1024 * 1024;
 
 // How long one transfer may take from its start to its last byte, redirects included,
 // however steadily the bytes come. At 16 MB that still allows 280 KB/s.

@@ -33,12 +33,13 @@ RunWindows LoadWindows(std::string& failures) {
     for (const std::string& path :
          {folder + file, folder + QELVORA_WINDOWS_INSTALLED_DIR + "/" + file}) {
         if (access(path.c_str(), F_OK) != 0) {
-            failures += "\n  " + path + ": no such file";
+            failures.append("\n  ").append(path).append(": no such file");
             continue;
         }
         void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (module == nullptr) {
-            failures += "\n  " + std::string(dlerror());
+            // NOLINTNEXTLINE(concurrency-mt-unsafe): start-up, before any other thread runs
+            failures.append("\n  ").append(dlerror());
             continue;
         }
         if (auto* run =

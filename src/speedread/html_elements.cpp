@@ -259,7 +259,7 @@ BoundedMarkup BoundMarkup(std::string_view markup, int pictures, int maxDepth) {
     constexpr std::size_t kEndTagReach = 64;
     struct Open {
         std::string_view name;
-        bool written;
+        bool written = false;
     };
     BoundedMarkup bounded;
     bounded.text.reserve(markup.size());

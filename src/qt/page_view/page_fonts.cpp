@@ -12,7 +12,7 @@ namespace {
 // the generic style (fontconfig's sans-serif or serif).
 QString InstalledFamily(std::initializer_list<const char*> wanted, QFont::StyleHint generic) {
     for (const char* family : wanted) {
-        const QString name = QString::fromUtf8(family);
+        QString name = QString::fromUtf8(family);
         if (QFontDatabase::hasFamily(name)) return name;
     }
     QFont font;
