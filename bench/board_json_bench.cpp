@@ -50,9 +50,10 @@ std::optional<BoardDataEntry> EntryWithNlohmann(const json& item, bool pinnedByP
     entry.searchIndex = IsDigits(score) && score.size() <= kMaxSearchIndexDigits ? score : "-";
     const auto tag = item.find("hotTag");
     const std::string image = StringMember(item, "hotTagImg");
-    entry.isNew = StringMember(item, "newHotName") == "新" || StringMember(item, "hotTag") == "1" ||
-                  (tag != item.end() && tag->is_number_integer() && tag->get<std::int64_t>() == 1) ||
-                  image.find("new") != std::string::npos;
+    entry.isNew =
+        StringMember(item, "newHotName") == "新" || StringMember(item, "hotTag") == "1" ||
+        (tag != item.end() && tag->is_number_integer() && tag->get<std::int64_t>() == 1) ||
+        image.find("new") != std::string::npos;
     const auto top = item.find("isTop");
     entry.pinned = pinnedByPlace || (top != item.end() && top->is_boolean() && top->get<bool>());
     const auto change = item.find("hotChange");

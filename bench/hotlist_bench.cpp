@@ -1,7 +1,7 @@
 // The hot-list passes over the recorded 50-row board page: ParseHotWords and MarkTrends
 // writing into the in-memory toolkit, against the same two passes done with std::regex
-// (ECMAScript, letter case ignored) collecting the same groups. Also a board double-click into the in-memory
-// toolkit against the bare fetch and parse of the same page from a loopback server.
+// (ECMAScript, letter case ignored) collecting the same groups. Also a board double-click into the
+// in-memory toolkit against the bare fetch and parse of the same page from a loopback server.
 //
 // Python's re module runs the same passes in bench/hotlist_parse.py; compare its
 // microseconds per pass with BM_HotListPasses_Qelvora.

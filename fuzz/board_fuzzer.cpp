@@ -110,7 +110,8 @@ void CheckBoardData(const Text& page) {
         FUZZ_CHECK(!entry.word.empty() && entry.word.size() <= 2 * kMaxEntryWordBytes);
         // Digits, no more than a cell shows of them, or "-" for none.
         FUZZ_CHECK(entry.searchIndex == "-" ||
-                   (!entry.searchIndex.empty() && entry.searchIndex.size() <= kMaxSearchIndexDigits &&
+                   (!entry.searchIndex.empty() &&
+                    entry.searchIndex.size() <= kMaxSearchIndexDigits &&
                     entry.searchIndex.find_first_not_of("0123456789") == Text::npos));
         const auto& row = rows[r];
         FUZZ_CHECK(row[0] == (entry.pinned ? pinnedRank : std::to_string(++rank)));

@@ -21,7 +21,6 @@ namespace {
 
 using namespace qelvora;
 
-
 // The program's patterns over a page are known to hold no look-around, so every group lies
 // within its match.
 void CheckRun(const RegexObject& regex, std::string_view subject, std::string_view replacement,

@@ -34,7 +34,6 @@ std::vector<bool> CharacterStarts(std::string_view text) {
     return starts;
 }
 
-
 // The code point of the well-formed UTF-8 character at i, which i then passes.
 char32_t NextCodePoint(std::string_view utf8, std::size_t& i) {
     const auto lead = static_cast<unsigned char>(utf8[i]);

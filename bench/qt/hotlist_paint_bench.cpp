@@ -52,20 +52,20 @@ constexpr int kFallingBackBoardNumber = 341;
 // The board service the program is pointed at: the 50-row page for board 1, a page without
 // hot words for every other board, and the 50-entry data page for every tab.
 LoopbackServer& BoardService() {
-    static LoopbackServer server([](const testing::ReceivedRequest& request,
-                                    testing::LoopbackConnection& reply) {
-        if (request.target.starts_with("/board?tab=")) {
-            reply.Send(LoopbackServer::Response(200, "OK",
-                                                {"Content-Type: text/html; charset=utf-8"},
-                                                FiftyEntryBoardDataPageBytes()));
-        } else if (request.target == "/buzz?b=1") {
-            reply.Send(
-                LoopbackServer::Response(200, "OK", {"Content-Type: text/html"}, FiftyRowPage()));
-        } else {
-            reply.Send(LoopbackServer::Response(200, "OK", {"Content-Type: text/html"},
-                                                testing::BoardPage({})));
-        }
-    });
+    static LoopbackServer server(
+        [](const testing::ReceivedRequest& request, testing::LoopbackConnection& reply) {
+            if (request.target.starts_with("/board?tab=")) {
+                reply.Send(LoopbackServer::Response(200, "OK",
+                                                    {"Content-Type: text/html; charset=utf-8"},
+                                                    FiftyEntryBoardDataPageBytes()));
+            } else if (request.target == "/buzz?b=1") {
+                reply.Send(LoopbackServer::Response(200, "OK", {"Content-Type: text/html"},
+                                                    FiftyRowPage()));
+            } else {
+                reply.Send(LoopbackServer::Response(200, "OK", {"Content-Type: text/html"},
+                                                    testing::BoardPage({})));
+            }
+        });
     return server;
 }
 

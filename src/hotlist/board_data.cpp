@@ -109,10 +109,10 @@ std::optional<BoardDataEntry> ReadEntry(const element& item, bool pinnedByPlace)
     bool isTop = false;
     if (entry.at_key("isTop").get(isTop)) isTop = false;
     return BoardDataEntry{.word = codepage::Utf8ToLocal(word),
-                           .searchIndex = SearchIndexOf(entry),
-                           .isNew = IsNew(entry),
-                           .pinned = pinnedByPlace || isTop,
-                           .trend = TrendOf(entry)};
+                          .searchIndex = SearchIndexOf(entry),
+                          .isNew = IsNew(entry),
+                          .pinned = pinnedByPlace || isTop,
+                          .trend = TrendOf(entry)};
 }
 
 std::optional<array> ArrayField(const element& holder, std::string_view key) {

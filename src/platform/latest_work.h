@@ -17,8 +17,8 @@ namespace qelvora {
 
 class LatestWork {
 public:
-    LatestWork(Toolkit& ui, std::shared_ptr<const FetchSequence> sequence,
-               std::uint64_t generation, std::stop_token stop);
+    LatestWork(Toolkit& ui, std::shared_ptr<const FetchSequence> sequence, std::uint64_t generation,
+               std::stop_token stop);
 
     // Runs write on the window thread unless the work was superseded or stopped; true when
     // it ran.
@@ -41,12 +41,12 @@ private:
 // start.
 template <typename Body>
 bool StartLatestWork(Toolkit& ui, FetchSequence::Ticket ticket, Body body) {
-    return ui.StartThread([workStop = std::move(ticket.stop),
-                           body = std::move(body)](std::stop_token threadStop) {
-        std::stop_source stop = workStop;
-        std::stop_callback endWithThread(threadStop, [&stop] { stop.request_stop(); });
-        body(stop.get_token());
-    });
+    return ui.StartThread(
+        [workStop = std::move(ticket.stop), body = std::move(body)](std::stop_token threadStop) {
+            std::stop_source stop = workStop;
+            std::stop_callback endWithThread(threadStop, [&stop] { stop.request_stop(); });
+            body(stop.get_token());
+        });
 }
 
 }  // namespace qelvora

@@ -11,7 +11,6 @@
 #include "qt/toolkit/qt_toolkit.h"
 #include "qt/windows/program_look.h"
 #include "qt/windows/window_layouts.h"
-
 #include "qt/windows_module.h"
 
 // The windows' part of the program, in a module the program loads when it opens its windows

@@ -308,7 +308,8 @@ BoundedMarkup BoundMarkup(std::string_view markup, int pictures, int maxDepth) {
     // A tag or comment the markup never ends would take in what the page puts after it (a
     // picture made of a title's "<img src=x " and the page's own ">"): it is left out.
     const std::size_t tailStart = std::min(copied, markup.size());
-    const std::size_t tailEnd = std::max(tailStart, std::min(scanner.UnterminatedAt(), markup.size()));
+    const std::size_t tailEnd =
+        std::max(tailStart, std::min(scanner.UnterminatedAt(), markup.size()));
     bounded.text.append(markup.substr(tailStart, tailEnd - tailStart));
     return bounded;
 }

@@ -1,9 +1,10 @@
 #include "cli/output_formats.h"
-#include "platform/csv_field.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "platform/csv_field.h"
 
 namespace qelvora::cli {
 namespace {

@@ -119,7 +119,7 @@ struct WhyCase {
     int item;
     Reply board;
     std::optional<Reply> data;  // nullopt: the service does not know the address (404)
-    std::string line;            // UTF-8
+    std::string line;           // UTF-8
     int rows = 0;
     // The JSON address is asked when the data's page arrived without readable data.
     bool asksAnswer = false;
@@ -278,7 +278,7 @@ TEST_F(BoardSelectionTest, UnreachableBoardDataShowsItsNumberedFailure) {
 
 // A newer fetch starts while the board data is still being fetched.
 class SupersedingBoardDataFetchTest : public BoardSelectionTest,
-                                   public ::testing::WithParamInterface<bool> {};
+                                      public ::testing::WithParamInterface<bool> {};
 
 TEST_P(SupersedingBoardDataFetchTest, CancelsItAndTheListHoldsOnlyTheNewerBoard) {
     const bool secondIsTick = GetParam();

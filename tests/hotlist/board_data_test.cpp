@@ -25,7 +25,7 @@ namespace {
 using T = HotWordTrend;
 
 BoardDataEntry Entry(std::string_view word, std::string index, T trend, bool isNew = false,
-                      bool pinned = false) {
+                     bool pinned = false) {
     return {codepage::Utf8ToLocal(word), std::move(index), isNew, pinned, trend};
 }
 
@@ -46,43 +46,42 @@ TEST_P(BoardDataPages, GiveTheirEntriesInThePageOrder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Recorded, BoardDataPages,
-    ::testing::Values(WellFormedCase{"board_data_flat.html",
-                                     {Entry("坚定信心 共创未来", "4980210", T::Same, false, true),
-                                      Entry("全国多地迎来降温", "4907311", T::Up, true),
-                                      // newHotName "热" is a mark of its own, not a new entry.
-                                      Entry("高铁新线路开通运营", "4811098", T::Down),
-                                      // 𠮷 lies outside GBK: four bytes of GB18030.
-                                      Entry("𠮷野家推出秋季新品", "4702264", T::Same),
-                                      Entry("科学家发现新型材料", "4655120", T::Up, true),
-                                      Entry("周末出行指南", "4599003", T::Down)}},
-                      WellFormedCase{"board_data_nested.html",
-                                     // The pinned entry comes first, wherever it stands.
-                                     {Entry("少年的夏天", "1987000", T::Down, false, true),
-                                      Entry("长空之翼", "2210044", T::Up, true),
-                                      Entry("雪山救援", "2004381", T::Same),
-                                      Entry("海底两万里", "1500230", T::Down)}},
-                      WellFormedCase{
-                          "board_data_unknown_changes.html",
-                          {Entry("升温", "900", T::Unknown), Entry("大写", "800", T::Unknown),
-                           Entry("空白", "700", T::Unknown), Entry("新词", "600", T::Unknown, true),
-                           Entry("下降", "500", T::Down)}},
-                      // Older answers: the pinned entry apart in topContent[] (and once more
-                      // in content[]), new marks by hotTag and by the tag's image.
-                      WellFormedCase{"board_data_top_content.html",
-                                     {Entry("奋进新征程", "5014207", T::Same, false, true),
-                                      Entry("秋分时节话丰收", "4968112", T::Up, true),
-                                      Entry("全运会开幕式", "4871009", T::Down),
-                                      Entry("新款手机发布会", "4702356", T::Same),
-                                      Entry("候鸟迁徙季", "4651877", T::Up, true)}},
-                      // One page, every kind of faulty entry beside good ones: each faulty
-                      // entry costs itself, or the field it spoils, never the others.
-                      WellFormedCase{"board_data_mixed_entries.html",
-                                     {Entry("第一个好词", "300", T::Up, false, true),
-                                      Entry("第二个好词", "-", T::Unknown),
-                                      Entry("第三个好词", "12345678901234567890", T::Down, true),
-                                      Entry("第四个好词", "-", T::Same, true),
-                                      Entry("第五个好词", "4242", T::Same)}},
-                      WellFormedCase{"board_data_empty.html", {}}),
+    ::testing::Values(
+        WellFormedCase{"board_data_flat.html",
+                       {Entry("坚定信心 共创未来", "4980210", T::Same, false, true),
+                        Entry("全国多地迎来降温", "4907311", T::Up, true),
+                        // newHotName "热" is a mark of its own, not a new entry.
+                        Entry("高铁新线路开通运营", "4811098", T::Down),
+                        // 𠮷 lies outside GBK: four bytes of GB18030.
+                        Entry("𠮷野家推出秋季新品", "4702264", T::Same),
+                        Entry("科学家发现新型材料", "4655120", T::Up, true),
+                        Entry("周末出行指南", "4599003", T::Down)}},
+        WellFormedCase{
+            "board_data_nested.html",
+            // The pinned entry comes first, wherever it stands.
+            {Entry("少年的夏天", "1987000", T::Down, false, true),
+             Entry("长空之翼", "2210044", T::Up, true), Entry("雪山救援", "2004381", T::Same),
+             Entry("海底两万里", "1500230", T::Down)}},
+        WellFormedCase{"board_data_unknown_changes.html",
+                       {Entry("升温", "900", T::Unknown), Entry("大写", "800", T::Unknown),
+                        Entry("空白", "700", T::Unknown), Entry("新词", "600", T::Unknown, true),
+                        Entry("下降", "500", T::Down)}},
+        // Older answers: the pinned entry apart in topContent[] (and once more
+        // in content[]), new marks by hotTag and by the tag's image.
+        WellFormedCase{
+            "board_data_top_content.html",
+            {Entry("奋进新征程", "5014207", T::Same, false, true),
+             Entry("秋分时节话丰收", "4968112", T::Up, true),
+             Entry("全运会开幕式", "4871009", T::Down), Entry("新款手机发布会", "4702356", T::Same),
+             Entry("候鸟迁徙季", "4651877", T::Up, true)}},
+        // One page, every kind of faulty entry beside good ones: each faulty
+        // entry costs itself, or the field it spoils, never the others.
+        WellFormedCase{
+            "board_data_mixed_entries.html",
+            {Entry("第一个好词", "300", T::Up, false, true), Entry("第二个好词", "-", T::Unknown),
+             Entry("第三个好词", "12345678901234567890", T::Down, true),
+             Entry("第四个好词", "-", T::Same, true), Entry("第五个好词", "4242", T::Same)}},
+        WellFormedCase{"board_data_empty.html", {}}),
     [](const auto& info) {
         std::string name = info.param.page;
         name = name.substr(0, name.find('.'));
@@ -273,8 +272,10 @@ TEST(BoardDataPage, InvalidBytesCostNoEntry) {
     ASSERT_TRUE(recorded.has_value());
     EXPECT_EQ(*recorded, std::vector<BoardDataEntry>{Entry("正常的词", "1000", T::Up)});
 
-    const Bytes page = "<meta charset=\"utf-8\"><!--s-data:{\"data\":{\"cards\":[{\"content\":["
-                       "{\"word\":\"a\xFF\xFE" "b\"},{\"word\":\"\xE5\xA5\xBD\"}]}]}}-->";
+    const Bytes page =
+        "<meta charset=\"utf-8\"><!--s-data:{\"data\":{\"cards\":[{\"content\":["
+        "{\"word\":\"a\xFF\xFE"
+        "b\"},{\"word\":\"\xE5\xA5\xBD\"}]}]}}-->";
     const auto entries = ParseBoardDataComment(AsReceived(page));
     ASSERT_TRUE(entries.has_value());
     ASSERT_EQ(entries->size(), 2u);

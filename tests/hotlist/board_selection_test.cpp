@@ -99,8 +99,7 @@ TEST_F(BoardSelectionTest, FailedFetchShowsItsStatusInTheEmptyList) {
                            {500, "Internal Server Error", "500 Internal Server Error"},
                            {301, "Moved Permanently", "301 Moved Permanently"}}) {
         SCOPED_TRACE(c.shown);
-        Serve("/buzz?b=62",
-              {.status = c.status, .reason = c.reason, .body = "<html>error</html>"});
+        Serve("/buzz?b=62", {.status = c.status, .reason = c.reason, .body = "<html>error</html>"});
         selection_.SelectBoard();
         EXPECT_TRUE(ListRows().empty());
         EXPECT_EQ(ui_.PlaceholderText(kList), c.shown);

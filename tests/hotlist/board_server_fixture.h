@@ -21,7 +21,7 @@ constexpr int kRootItem = 0;
 constexpr int kGroupItem = 1;     // 热点
 constexpr int kBoard1Item = 2;    // 实时热点 = 1, counterpart tab realtime
 constexpr int kBoard341Item = 3;  // 今日热点 = 341, counterpart tab realtime
-constexpr int kBoard62Item = 4;  // 网络游戏 = 62, whose counterpart the service retired
+constexpr int kBoard62Item = 4;   // 网络游戏 = 62, whose counterpart the service retired
 
 // An old board page listing words ranked 1, 2, ..., each rising.
 inline std::string Page(std::vector<std::string> words) {

@@ -7,8 +7,8 @@
 #include <stop_token>
 #include <vector>
 
-#include "platform/fetch_sequence.h"
 #include "listcolour/cell_colour_registry.h"
+#include "platform/fetch_sequence.h"
 #include "support/memory_toolkit.h"
 
 namespace qelvora::testing {

@@ -13,7 +13,6 @@
 namespace qelvora::testing {
 namespace {
 
-
 Text L(std::string_view utf8) { return codepage::Utf8ToLocal(utf8); }
 
 std::string Block(std::string rank, std::string_view word, bool isNew,
@@ -36,10 +35,10 @@ std::string BlockOneSpaceShort(std::string rank, std::string_view word) {
 }
 
 TEST(HotWordPatterns, MatchOnlyTheExactWhiteSpaceRunsOfTheirBlocks) {
-    const std::string page = "<html><body><table>\r\n" + Block("1", L("热点一"), true) +
-                             Block("2", L("热点二"), false) + BlockOneSpaceShort("3", L("差一个空格")) +
-                             Block("4", L("无顶部链接"), true, HotWordFixture::Form::C) +
-                             "</table></body></html>\r\n";
+    const std::string page =
+        "<html><body><table>\r\n" + Block("1", L("热点一"), true) + Block("2", L("热点二"), false) +
+        BlockOneSpaceShort("3", L("差一个空格")) +
+        Block("4", L("无顶部链接"), true, HotWordFixture::Form::C) + "</table></body></html>\r\n";
 
     RegexObject regex;
     ASSERT_TRUE(regex.Create(kHotWordPatternA, page, kPageParserOptions));

@@ -1,4 +1,3 @@
-#include "hotlist/mark_trends.h"
 #include "hotlist/parse_hot_words.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +6,7 @@
 #include <vector>
 
 #include "hot_list_fixture.h"
+#include "hotlist/mark_trends.h"
 #include "support/board_page.h"
 
 namespace qelvora::testing {

@@ -178,8 +178,8 @@ TEST(HttpRequestFailureTest, BodyCutShortReturnsWhatArrivedAndReports713) {
     for (const Case& c : cases) {
         const Cut cut = c.cut;
         SCOPED_TRACE(c.statusLine + ", cut " + std::to_string(static_cast<int>(cut)));
-        const std::string head = "HTTP/1.1 " + c.statusLine +
-                                 "\r\nSet-Cookie: k=v\r\nContent-Length: 1000\r\n\r\n";
+        const std::string head =
+            "HTTP/1.1 " + c.statusLine + "\r\nSet-Cookie: k=v\r\nContent-Length: 1000\r\n\r\n";
         LoopbackServer server([&](const ReceivedRequest&, LoopbackConnection& reply) {
             reply.Send(head + part);
             std::this_thread::sleep_for(milliseconds(100));

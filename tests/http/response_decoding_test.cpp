@@ -101,7 +101,8 @@ TEST(ResponseDecodingTest, APageThatDeclaresNothingIsReadInTheCharsetOfItsHead) 
 }
 
 TEST(ResponseHeadersTest, FieldValuesAndTheCharsetParameter) {
-    const std::vector<Text> lines = {"HTTP/1.1 302 Found", "content-TYPE:\ttext/html; Charset=\"UTF-8\" ",
+    const std::vector<Text> lines = {"HTTP/1.1 302 Found",
+                                     "content-TYPE:\ttext/html; Charset=\"UTF-8\" ",
                                      "X-Location: /x", "location:/t ", "Location: /second"};
     EXPECT_EQ(HeaderFieldValue(lines, "Location"), "/t");
     EXPECT_EQ(HeaderFieldValue(lines, "Content-Type"), "text/html; Charset=\"UTF-8\"");
@@ -121,7 +122,8 @@ TEST(ResponseHeadersTest, FieldValuesAndTheCharsetParameter) {
         {"charset=utf-8", ""},  // a media type, not a parameter
         {"", ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(CharsetParameter(c.contentType), c.charset) << c.contentType;
+    for (const Case& c : cases)
+        EXPECT_EQ(CharsetParameter(c.contentType), c.charset) << c.contentType;
 }
 
 TEST(ResponseDecodingTest, OnlyTheFirst1024BytesAreSearched) {

@@ -22,7 +22,6 @@ const std::string kFffdUtf8 = "\xEF\xBF\xBD";
 const std::string kFffdLocal = "\x84\x31\xA4\x37";
 const std::string kFffdUtf16le = "\xFD\xFF";
 
-
 struct Pair {
     const char* name;
     std::string local;

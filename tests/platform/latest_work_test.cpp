@@ -98,16 +98,16 @@ TEST_F(LatestWorkTest, NoWriteOfASupersededWorkLandsAfterTheNewerOneBegan) {
         });
         const std::uint64_t generation = ticket.generation;
         const bool last = w == kWorks - 1;
-        EXPECT_TRUE(StartLatestWork(ui_, std::move(ticket), [&, generation, last](
-                                                               std::stop_token stop) {
-            LatestWork work(ui_, sequence_, generation, stop);
-            while (work.Run([&] {
-                if (generation != newestOnWindowThread) ++lateWrites;
-                ++writes;
-            })) {
-                if (last) lastHasWritten = true;
-            }
-        }));
+        EXPECT_TRUE(
+            StartLatestWork(ui_, std::move(ticket), [&, generation, last](std::stop_token stop) {
+                LatestWork work(ui_, sequence_, generation, stop);
+                while (work.Run([&] {
+                    if (generation != newestOnWindowThread) ++lateWrites;
+                    ++writes;
+                })) {
+                    if (last) lastHasWritten = true;
+                }
+            }));
         std::this_thread::sleep_for(1ms);
     }
 

@@ -495,8 +495,8 @@ namespace qelvora {
 namespace {
 
 TEST(LeftWholeCharacters, NeverCutsACharacter) {
-    const Text two = codepage::Utf8ToLocal("中文");        // two bytes each
-    const Text four = codepage::Utf8ToLocal("𠮷𠮷");       // four bytes each in GB18030
+    const Text two = codepage::Utf8ToLocal("中文");   // two bytes each
+    const Text four = codepage::Utf8ToLocal("𠮷𠮷");  // four bytes each in GB18030
     struct Case {
         Text text;
         std::size_t most;

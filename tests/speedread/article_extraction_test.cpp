@@ -37,23 +37,24 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ExtractionCase{"Title", true, "<div class=\"article-title\"><h2>Hello</h2></div>", 1, 1,
                        "Hello", ""},
-        ExtractionCase{"TitleClassInCapitals", true,
-                       "<DIV CLASS=\"ARTICLE-TITLE\"><H2>Hello</H2>", 1, 1, "Hello", ""},
+        ExtractionCase{"TitleClassInCapitals", true, "<DIV CLASS=\"ARTICLE-TITLE\"><H2>Hello</H2>",
+                       1, 1, "Hello", ""},
         ExtractionCase{"WholeMatchWithoutAGroup", true, "x<div class=\"article-title\"><h2>Hi</h2>",
                        1, 0, "<div class=\"article-title\"><h2>Hi</h2>", ""},
-        ExtractionCase{"SecondMatch", true,
-                       "<div class=\"article-title\"><h2>A</h2><div class=\"article-title\"><h2>B</h2>",
-                       2, 1, "B", ""},
+        ExtractionCase{
+            "SecondMatch", true,
+            "<div class=\"article-title\"><h2>A</h2><div class=\"article-title\"><h2>B</h2>", 2, 1,
+            "B", ""},
         ExtractionCase{"NoTitleBlock", true, "<h1>Hello</h1>", 1, 1, "", kNoMatch},
-        ExtractionCase{"MatchNumberBelowOne", true, "<div class=\"article-title\"><h2>A</h2>", 0,
-                       1, "", "参数二 - 匹配索引必须大于0。"},
+        ExtractionCase{"MatchNumberBelowOne", true, "<div class=\"article-title\"><h2>A</h2>", 0, 1,
+                       "", "参数二 - 匹配索引必须大于0。"},
         ExtractionCase{"BodyKeepsItsHtml", false,
                        "<div class=\"article-content\"><p>甲&amp;乙<img src=\"p.png\"></p>"
                        "本文由百家号作者原创",
                        1, 1, "<p>甲&amp;乙<img src=\"p.png\"></p>", ""},
         ExtractionCase{"BodyWithALineBreak", false,
-                       "<div class=\"article-content\"><p>a</p>\n<p>b</p>本文由百家号作者", 1, 1, "",
-                       kNoMatch},
+                       "<div class=\"article-content\"><p>a</p>\n<p>b</p>本文由百家号作者", 1, 1,
+                       "", kNoMatch},
         ExtractionCase{"EmptyPage", false, "", 1, 1, "", kNoMatch}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -58,7 +58,8 @@ TEST_F(ArticleReaderTest, FollowsTheLinkWithoutGoingThereAndShowsTheArticleFromA
     EXPECT_EQ(requests[0].Header("Accept"), "*/*");
     EXPECT_EQ(requests[0].Header("Referer"), link);
     EXPECT_EQ(requests[0].Header("Accept-Language"), "zh-cn");
-    EXPECT_EQ(requests[0].Header("User-Agent"), "Mozilla/4.0 (compatible; MSIE 9.0; Windows NT 6.1)");
+    EXPECT_EQ(requests[0].Header("User-Agent"),
+              "Mozilla/4.0 (compatible; MSIE 9.0; Windows NT 6.1)");
     EXPECT_EQ(requests[1].requestLine, "GET /article/1 HTTP/1.1");
 }
 
@@ -67,18 +68,23 @@ TEST_F(ArticleReaderTest, FollowsTheLinkWithoutGoingThereAndShowsTheArticleFromA
 TEST_F(ArticleReaderTest, TheArticleIsWhereTheLinksAnswerLeadsAsABrowserFollowsIt) {
     struct Case {
         const char* name;
-        std::string link;        // target on the fake services
+        std::string link;  // target on the fake services
         FakeServices::Reply linkAnswer;
         std::string articleTarget;  // where the article must be asked for
     };
     const std::string article = ArticlePage("文章标题", "<p>正文&amp;内容</p>");
     const Case cases[] = {
-        {"no redirect: the link is the article", "/plain",
-         {200, {"Content-Type: text/html"}, article}, "/plain"},
+        {"no redirect: the link is the article",
+         "/plain",
+         {200, {"Content-Type: text/html"}, article},
+         "/plain"},
         {"a relative target", "/link?n=2", {302, {"Location: /article/2"}, ""}, "/article/2"},
-        {"a target beside the link's path", "/links/one", {302, {"Location: two?x=1"}, ""},
+        {"a target beside the link's path",
+         "/links/one",
+         {302, {"Location: two?x=1"}, ""},
          "/links/two?x=1"},
-        {"raw UTF-8 bytes, encoded as they are", "/link?n=3",
+        {"raw UTF-8 bytes, encoded as they are",
+         "/link?n=3",
          {302, {"Location: /文章/3 x#part"}, ""},
          "/%E6%96%87%E7%AB%A0/3%20x"},
     };
@@ -120,7 +126,7 @@ TEST_F(ArticleReaderTest, AnArticleThatCouldNotBeFetchedIsToldOnceAsWhatHappened
     struct Case {
         const char* name;
         std::function<std::string(FakeServices&)> serve;  // gives the link
-        std::string box;                                   // UTF-8, the box's start
+        std::string box;                                  // UTF-8, the box's start
     };
     const Case cases[] = {
         {"no row selected", [](FakeServices&) { return std::string(); }, "701 "},
@@ -236,7 +242,8 @@ TEST_F(ArticleReaderTest, TwoArticlesLeaveTwoFilesUnderDifferentNames) {
     ASSERT_EQ(written.size(), 2u);
     EXPECT_NE(written[0], written[1]);
     EXPECT_EQ(ui_.Address(kBrowser), written[1]);
-    EXPECT_EQ(ui_.WrittenFiles().at(written[1]), ArticlePageText(Local("第二篇"), "<p>" + Local("二") + "</p>"));
+    EXPECT_EQ(ui_.WrittenFiles().at(written[1]),
+              ArticlePageText(Local("第二篇"), "<p>" + Local("二") + "</p>"));
 }
 
 TEST_F(ArticleReaderTest, ASupersededViewEndsItsTransferAndWritesNothing) {
@@ -252,7 +259,6 @@ TEST_F(ArticleReaderTest, ASupersededViewEndsItsTransferAndWritesNothing) {
     EXPECT_EQ(ui_.Address(kBrowser), "");
     EXPECT_TRUE(ui_.MessageBoxes().empty());
 }
-
 
 // A toolkit on which the view is superseded just as its page has been written.
 class SupersededOnWrite : public MemoryToolkit {

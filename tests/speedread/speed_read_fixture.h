@@ -40,12 +40,12 @@ struct SearchResultFixture {
 inline std::string SearchResultPage(const std::vector<SearchResultFixture>& results) {
     std::string lines;
     for (const SearchResultFixture& result : results) {
-        lines += FilledTemplate("speedread/search_result.template.html",
-                                {{"title", result.title},
-                                 {"link", result.link},
-                                 {"time", result.time},
-                                 {"abstract", "摘要文字"}}) +
-                 "\n";
+        lines +=
+            FilledTemplate("speedread/search_result.template.html", {{"title", result.title},
+                                                                     {"link", result.link},
+                                                                     {"time", result.time},
+                                                                     {"abstract", "摘要文字"}}) +
+            "\n";
     }
     return FilledTemplate("speedread/search_results.template.html",
                           {{"charset", "utf-8"}, {"results", lines}});
@@ -130,7 +130,8 @@ private:
             std::unique_lock lock(mutex_);
             auto it = replies_.find(request.target);
             // A search without a reply of its own gets the one for every search.
-            if (it == replies_.end() && request.target.rfind("/s?", 0) == 0) it = replies_.find("/s");
+            if (it == replies_.end() && request.target.rfind("/s?", 0) == 0)
+                it = replies_.find("/s");
             if (it != replies_.end()) answer = it->second;
             if (answer.held) {
                 const std::string key = it->first;
@@ -143,7 +144,8 @@ private:
             return;
         }
         const char* reason = answer.status == 200 ? "OK" : answer.status == 302 ? "Found" : "Other";
-        reply.Send(LoopbackServer::Response(answer.status, reason, answer.headerLines, answer.body));
+        reply.Send(
+            LoopbackServer::Response(answer.status, reason, answer.headerLines, answer.body));
     }
 
     std::mutex mutex_;
