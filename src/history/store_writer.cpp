@@ -169,6 +169,8 @@ std::optional<SqliteError> StoreWriter::DeleteInTransaction(Seconds cutoff, std:
     // The stories that began before the cutoff lose sightings: they are summed up again
     // from what is left, and dropped when nothing is. Every step starts from the few rows
     // concerned (CROSS JOIN keeps SQLite to that order), never from all the sightings.
+    // One statement of the list is written over several lines.
+    // NOLINTBEGIN(bugprone-suspicious-missing-comma)
     const std::string old = "SELECT id FROM fills WHERE filled_at < " + before;
     const std::string steps[] = {
         "CREATE TEMP TABLE shortened AS SELECT word_id, board FROM word_boards "
@@ -179,7 +181,6 @@ std::optional<SqliteError> StoreWriter::DeleteInTransaction(Seconds cutoff, std:
         "DELETE FROM sightings WHERE fill_id IN (" + old + ")",
         "DELETE FROM fills WHERE filled_at < " + before,
         "DELETE FROM word_boards WHERE (word_id, board) IN (SELECT word_id, board FROM shortened)",
-        // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): one statement over several lines
         "INSERT INTO word_boards "
         "SELECT t.word_id, t.board, min(f.filled_at), max(f.filled_at), min(s.rank), "
         "max(s.pinned), count(*) "
@@ -191,6 +192,7 @@ std::optional<SqliteError> StoreWriter::DeleteInTransaction(Seconds cutoff, std:
         "DROP TABLE temp.shortened",
         "DROP TABLE temp.gone",
     };
+    // NOLINTEND(bugprone-suspicious-missing-comma)
     for (const std::string& step : steps) {
         if (auto failed = db_.Execute(step)) return failed;
     }

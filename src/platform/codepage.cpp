@@ -39,7 +39,7 @@ std::size_t SkipAscii(std::string_view bytes, std::size_t from) {
     std::size_t i = from;
     constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
     while (i + sizeof(std::uint64_t) <= bytes.size()) {
-        std::uint64_t word;
+        std::uint64_t word = 0;
         std::memcpy(&word, bytes.data() + i, sizeof word);
         if ((word & kHighBits) != 0) break;
         i += sizeof word;
@@ -116,7 +116,11 @@ public:
     Converter(const Converter&) = delete;
     Converter& operator=(const Converter&) = delete;
 
-    bool IsOpen() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+    bool IsOpen() const {
+        // iconv_open reports its failure as the handle (iconv_t)-1.
+        // NOLINTNEXTLINE(performance-no-int-to-ptr)
+        return cd_ != reinterpret_cast<iconv_t>(-1);
+    }
 
     // Appends the conversion of `in` to `out`. A sequence iconv cannot decode (or encode)
     // costs `errorUnit` input bytes and becomes `replacement`, so nothing vanishes silently

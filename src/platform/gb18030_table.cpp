@@ -2,6 +2,8 @@
 
 #include <iconv.h>
 
+#include <cstddef>
+
 namespace qelvora::codepage {
 
 const Gb18030Table& Gb18030Table::Instance() {
@@ -10,9 +12,11 @@ const Gb18030Table& Gb18030Table::Instance() {
 }
 
 Gb18030Table::Gb18030Table()
-    : decode_((kLastLead - kFirstLead + 1) * kTrailCount, 0), encode_(0x10000, 0) {
+    : decode_(std::size_t{kLastLead - kFirstLead + 1} * kTrailCount, 0), encode_(0x10000, 0) {
     iconv_t cd = iconv_open("UTF-32LE", "GB18030");
-    if (cd == reinterpret_cast<iconv_t>(-1)) return;  // every character then takes the iconv path
+    // iconv_open reports its failure as the handle (iconv_t)-1; every character then takes
+    // the iconv path.
+    if (cd == reinterpret_cast<iconv_t>(-1)) return;  // NOLINT(performance-no-int-to-ptr)
     // A code point reached from two byte pairs would make the inverse ambiguous; such a
     // code point is left to iconv's encoder.
     constexpr std::uint16_t kAmbiguous = 0xFFFF;

@@ -30,8 +30,8 @@ using RunWindows = int (*)(int, char**);
 RunWindows LoadWindows(std::string& failures) {
     const std::string folder = ProgramFolder();
     const std::string file = QELVORA_WINDOWS_MODULE;
-    for (const std::string& path :
-         {folder + file, folder + QELVORA_WINDOWS_INSTALLED_DIR + "/" + file}) {
+    const std::string installed = folder + QELVORA_WINDOWS_INSTALLED_DIR + "/";
+    for (const std::string& path : {folder + file, installed + file}) {
         if (access(path.c_str(), F_OK) != 0) {
             failures.append("\n  ").append(path).append(": no such file");
             continue;

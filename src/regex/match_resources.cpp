@@ -10,8 +10,8 @@ namespace {
 // touched as needed.
 constexpr std::uint32_t kDepthLimit = 10'000'000;
 constexpr std::uint32_t kHeapLimitKib = 256 * 1024;
-constexpr PCRE2_SIZE kJitStackStart = 32 * 1024;
-constexpr PCRE2_SIZE kJitStackMax = 32 * 1024 * 1024;
+constexpr PCRE2_SIZE kJitStackStart = PCRE2_SIZE{32} * 1024;
+constexpr PCRE2_SIZE kJitStackMax = PCRE2_SIZE{32} * 1024 * 1024;
 
 }  // namespace
 
@@ -53,9 +53,10 @@ void AppendOffsets(pcre2_match_data* data, int rc, std::uint32_t pairs,
                    std::vector<PCRE2_SIZE>& offsets) {
     const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data);
     for (std::uint32_t i = 0; i < pairs; ++i) {
-        const bool set = i < static_cast<std::uint32_t>(rc) && ovector[2 * i] != PCRE2_UNSET;
-        offsets.push_back(set ? ovector[2 * i] : PCRE2_UNSET);
-        offsets.push_back(set ? ovector[2 * i + 1] : PCRE2_UNSET);
+        const std::size_t start = std::size_t{2} * i;
+        const bool set = i < static_cast<std::uint32_t>(rc) && ovector[start] != PCRE2_UNSET;
+        offsets.push_back(set ? ovector[start] : PCRE2_UNSET);
+        offsets.push_back(set ? ovector[start + 1] : PCRE2_UNSET);
     }
 }
 

@@ -234,8 +234,8 @@ public:
         // Pictures are fetched again for each article rather than kept for the whole run.
         profile_->setHttpCacheType(QWebEngineProfile::NoCache);
         profile_->setUrlRequestInterceptor(requests_);
-        // NOLINTNEXTLINE(cppcoreguidelines-prefer-member-initializer): the page is made from
-        // the profile once the profile's settings and interceptor are in place.
+        // The page is made from the profile once its settings and interceptor are in place.
+        // NOLINTNEXTLINE(cppcoreguidelines-prefer-member-initializer)
         page_ = new ArticlePage(profile_, this);
         setPage(page_);
         // The window shows its own menu instead of the engine's.
