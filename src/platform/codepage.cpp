@@ -10,6 +10,10 @@
 #include <memory>
 #include <unordered_map>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/gb18030_table.h"
 #include "platform/utf8.h"
 
@@ -26,6 +30,8 @@ constexpr std::string_view kReplacementLocal = "\x84\x31\xA4\x37";
 constexpr std::string_view kReplacementUtf16le = "\xFD\xFF";
 
 constexpr std::size_t kMaxCharsetNameLength = 40;
+// The buffer a run of non-ASCII characters is converted through.
+constexpr std::size_t kRunBytes = 256;
 // A thread that meets more page charsets than this starts its cache afresh.
 constexpr std::size_t kMaxCachedCharsets = 8;
 
@@ -34,9 +40,19 @@ unsigned char ByteAt(std::string_view bytes, std::size_t i) {
 }
 
 // Index of the first byte at or after `from` that has its high bit set, or the size.
-// Pages are mostly ASCII markup, so eight bytes are tested at a time.
+// Pages are mostly ASCII markup, so sixteen bytes are tested at a time (eight where SSE2 is
+// missing).
 std::size_t SkipAscii(std::string_view bytes, std::size_t from) {
     std::size_t i = from;
+#if defined(__SSE2__)
+    constexpr std::size_t kBlock = 16;
+    while (i + kBlock <= bytes.size()) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + i));
+        const auto highBits = static_cast<unsigned>(_mm_movemask_epi8(block));
+        if (highBits != 0) return i + static_cast<std::size_t>(__builtin_ctz(highBits));
+        i += kBlock;
+    }
+#endif
     constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
     while (i + sizeof(std::uint64_t) <= bytes.size()) {
         std::uint64_t word = 0;
@@ -266,13 +282,26 @@ std::string LocalToUtf8(std::string_view local) {
         const std::size_t asciiEnd = SkipAscii(local, i);
         out.append(local.substr(i, asciiEnd - i));
         i = asciiEnd;
+        // The characters of a run go through a small buffer: one append per run, or per
+        // kRunBytes, instead of one per byte.
+        char run[kRunBytes];
+        std::size_t used = 0;
         while (i < local.size() && ByteAt(local, i) >= 0x80) {
+            if (used + utf8::kMaxBytes > kRunBytes) {
+                out.append(run, used);
+                used = 0;
+            }
             const std::size_t length = LocalCharLength(local, i);
             const char32_t codePoint =
                 length == 2 ? table.Decode(ByteAt(local, i), ByteAt(local, i + 1)) : 0;
             if (codePoint != 0) {
-                utf8::Append(out, codePoint);
-            } else if (length == 1 || !AppendIconvCharacter(local.substr(i, length), out)) {
+                used += utf8::Write(run + used, codePoint);
+                i += length;
+                continue;
+            }
+            out.append(run, used);
+            used = 0;
+            if (length == 1 || !AppendIconvCharacter(local.substr(i, length), out)) {
                 // Only the lead byte is broken: the bytes after it start afresh, and may
                 // begin a character of their own ("\x84\x31" + a four-byte character).
                 out.append(kReplacementUtf8);
@@ -281,6 +310,7 @@ std::string LocalToUtf8(std::string_view local) {
             }
             i += length;
         }
+        out.append(run, used);
     }
     return out;
 }

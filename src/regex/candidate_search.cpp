@@ -5,14 +5,20 @@
 #include <functional>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "regex/match_resources.h"
 
 namespace qelvora {
 namespace {
 
 // Steps one candidate may take: a fixed part for the pattern's own literal text, and two per
-// byte of its region, which a lazy group running through it takes once. A real hot word
-// takes about 230 in a region of about 400 bytes.
+// byte of its region, which a lazy group running through it takes once. The JIT and the
+// interpreter count steps alike here: a hot word of the recorded board takes 199 to 243 in
+// the JIT (204 to 248 in the interpreter) in a region of 510 to 560 bytes, a trend mark 13
+// (17).
 constexpr std::uint64_t kCandidateBaseSteps = 256;
 constexpr std::uint64_t kCandidateStepsPerByte = 2;
 
@@ -24,37 +30,68 @@ bool IsSyntax(char c) {
 
 char FoldAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-// Finds the anchor from a position on, letter case ignored where the shape says so.
+bool IsAsciiLetter(char c) { return FoldAscii(c) >= 'a' && FoldAscii(c) <= 'z'; }
+
+// Finds the anchor from a position on, letter case ignored where the shape says so. Pages
+// are mostly markup, where the anchor's first character ("<") stands every few bytes: the
+// search tests sixteen positions at once for the anchor's first and last characters, and
+// compares the whole anchor only where both stand.
 class AnchorFinder {
 public:
     explicit AnchorFinder(const CandidateShape& shape) : shape_(shape) {}
 
     std::size_t Next(std::string_view subject, std::size_t from) const {
-        if (from >= subject.size()) return std::string_view::npos;
         const std::string_view anchor = shape_.anchor;
-        if (!shape_.caseless) return subject.find(anchor, from);
-        const char lower = FoldAscii(anchor[0]);
-        const char upper =
-            lower >= 'a' && lower <= 'z' ? static_cast<char>(lower - 'a' + 'A') : lower;
-        // The next place of each form of the first character, each looked for again only
-        // once passed, so that the subject is read once however often one form stands.
-        std::size_t nextLower = subject.find(lower, from);
-        std::size_t nextUpper = upper == lower ? nextLower : subject.find(upper, from);
-        while (true) {
-            const std::size_t at = std::min(nextLower, nextUpper);
-            if (at == std::string_view::npos || at + anchor.size() > subject.size()) break;
-            if (std::equal(anchor.begin(), anchor.end(), subject.begin() + at,
-                           [](char a, char b) { return FoldAscii(a) == FoldAscii(b); })) {
-                return at;
+        if (anchor.empty() || from >= subject.size() || subject.size() - from < anchor.size()) {
+            return std::string_view::npos;
+        }
+        const std::size_t last = anchor.size() - 1;
+        const std::size_t lastStart = subject.size() - anchor.size();
+        std::size_t at = from;
+#if defined(__SSE2__)
+        // A letter is compared with the bit that tells its cases apart set on both sides;
+        // that also lets through a few other bytes, which the whole comparison turns down.
+        const auto caseBit = [this](char c) {
+            return static_cast<char>(shape_.caseless && IsAsciiLetter(c) ? 0x20 : 0);
+        };
+        const __m128i firstBit = _mm_set1_epi8(caseBit(anchor[0]));
+        const __m128i firstWanted =
+            _mm_set1_epi8(static_cast<char>(anchor[0] | caseBit(anchor[0])));
+        const __m128i lastBit = _mm_set1_epi8(caseBit(anchor[last]));
+        const __m128i lastWanted =
+            _mm_set1_epi8(static_cast<char>(anchor[last] | caseBit(anchor[last])));
+        const char* bytes = subject.data();
+        for (; at + kBlock <= lastStart + 1; at += kBlock) {
+            const __m128i firsts = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+            const __m128i lasts =
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at + last));
+            const __m128i both =
+                _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(firsts, firstBit), firstWanted),
+                              _mm_cmpeq_epi8(_mm_or_si128(lasts, lastBit), lastWanted));
+            auto mask = static_cast<unsigned>(_mm_movemask_epi8(both));
+            while (mask != 0) {
+                const std::size_t candidate = at + static_cast<std::size_t>(__builtin_ctz(mask));
+                if (StandsAt(subject, candidate)) return candidate;
+                mask &= mask - 1;
             }
-            if (nextLower == at) nextLower = subject.find(lower, at + 1);
-            if (nextUpper == at)
-                nextUpper = upper == lower ? nextLower : subject.find(upper, at + 1);
+        }
+#endif
+        for (; at <= lastStart; ++at) {
+            if (StandsAt(subject, at)) return at;
         }
         return std::string_view::npos;
     }
 
 private:
+    static constexpr std::size_t kBlock = 16;
+
+    bool StandsAt(std::string_view subject, std::size_t at) const {
+        const std::string_view anchor = shape_.anchor;
+        if (!shape_.caseless) return subject.compare(at, anchor.size(), anchor) == 0;
+        return std::equal(anchor.begin(), anchor.end(), subject.begin() + at,
+                          [](char a, char b) { return FoldAscii(a) == FoldAscii(b); });
+    }
+
     const CandidateShape& shape_;
 };
 
@@ -92,6 +129,9 @@ SearchEnd FindCandidateMatches(const CompiledPattern& pattern, std::string_view 
     pcre2_match_data* data = resources.Data(pairs);
     if (!resources.IsUsable() || data == nullptr) return SearchEnd::Failed;
 
+    // A pattern compiled anchored runs in the JIT, several times faster on a board page.
+    const std::uint32_t matchOptions =
+        PCRE2_NO_UTF_CHECK | (pattern.IsAnchored() ? 0 : PCRE2_ANCHORED);
     const AnchorFinder finder(shape);
     std::size_t candidate = finder.Next(subject, 0);
     while (candidate != std::string_view::npos) {
@@ -113,9 +153,8 @@ SearchEnd FindCandidateMatches(const CompiledPattern& pattern, std::string_view 
         pcre2_set_match_limit(resources.Context(),
                               static_cast<std::uint32_t>(std::min<std::uint64_t>(
                                   steps, std::numeric_limits<std::uint32_t>::max())));
-        const int rc =
-            pcre2_match(pattern.Code(), reinterpret_cast<PCRE2_SPTR>(subject.data()), end,
-                        candidate, PCRE2_ANCHORED | PCRE2_NO_UTF_CHECK, data, resources.Context());
+        const int rc = pcre2_match(pattern.Code(), reinterpret_cast<PCRE2_SPTR>(subject.data()),
+                                   end, candidate, matchOptions, data, resources.Context());
         if (rc > 0) {
             AppendOffsets(data, rc, pairs, offsets);
             if (!global) return SearchEnd::Completed;
