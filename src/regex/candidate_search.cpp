@@ -5,7 +5,9 @@
 #include <functional>
 #include <limits>
 
-#if defined(__SSE2__)
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -32,59 +34,151 @@ char FoldAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A'
 
 bool IsAsciiLetter(char c) { return FoldAscii(c) >= 'a' && FoldAscii(c) <= 'z'; }
 
-// Finds the anchor from a position on, letter case ignored where the shape says so. Pages
-// are mostly markup, where the anchor's first character ("<") stands every few bytes: the
-// search tests sixteen positions at once for the anchor's first and last characters, and
-// compares the whole anchor only where both stand.
+// Where the anchor's first and last characters both stand: the starts a search compares
+// the whole anchor at. A letter is compared with the bit that tells its cases apart set on
+// both sides, which also lets through a few other bytes; the whole comparison turns them
+// down.
+struct AnchorEnds {
+    std::size_t last = 0;  // the last character's distance from the first
+    char firstBit = 0;
+    char firstWanted = 0;
+    char lastBit = 0;
+    char lastWanted = 0;
+
+    AnchorEnds(std::string_view anchor, bool caseless)
+        : last(anchor.size() - 1),
+          firstBit(CaseBit(anchor.front(), caseless)),
+          firstWanted(static_cast<char>(anchor.front() | firstBit)),
+          lastBit(CaseBit(anchor.back(), caseless)),
+          lastWanted(static_cast<char>(anchor.back() | lastBit)) {}
+
+    bool StandAt(const char* bytes, std::size_t at) const {
+        return static_cast<char>(bytes[at] | firstBit) == firstWanted &&
+               static_cast<char>(bytes[at + last] | lastBit) == lastWanted;
+    }
+
+    static char CaseBit(char c, bool caseless) {
+        return static_cast<char>(caseless && IsAsciiLetter(c) ? 0x20 : 0);
+    }
+};
+
+// The first start from `at` on, before startsEnd, where both ends stand; startsEnd when none
+// does. Pages are mostly markup, where the anchor's first character ("<") stands every few
+// bytes, so the starts are tested many at a time: the scan reads each byte of a page once or
+// twice per pattern, and the whole anchor is compared only where both ends stand.
+using PairScan = std::size_t (*)(const AnchorEnds& ends, const char* bytes, std::size_t at,
+                                 std::size_t startsEnd);
+
+std::size_t ScanOneByOne(const AnchorEnds& ends, const char* bytes, std::size_t at,
+                         std::size_t startsEnd) {
+    while (at < startsEnd && !ends.StandAt(bytes, at)) ++at;
+    return at;
+}
+
+#if defined(__SSE2__)
+// Sixteen starts at a time, and four such blocks tested together before the one holding a
+// pair is looked for: on a page, pairs are rare.
+std::size_t ScanSse2(const AnchorEnds& ends, const char* bytes, std::size_t at,
+                     std::size_t startsEnd) {
+    constexpr std::size_t kBlock = 16;
+    const __m128i firstBit = _mm_set1_epi8(ends.firstBit);
+    const __m128i firstWanted = _mm_set1_epi8(ends.firstWanted);
+    const __m128i lastBit = _mm_set1_epi8(ends.lastBit);
+    const __m128i lastWanted = _mm_set1_epi8(ends.lastWanted);
+    const auto pairs = [&](std::size_t from) {
+        const __m128i firsts = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + from));
+        const __m128i lasts =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + from + ends.last));
+        return _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(firsts, firstBit), firstWanted),
+                             _mm_cmpeq_epi8(_mm_or_si128(lasts, lastBit), lastWanted));
+    };
+    for (; at + 4 * kBlock <= startsEnd; at += 4 * kBlock) {
+        const __m128i any =
+            _mm_or_si128(_mm_or_si128(pairs(at), pairs(at + kBlock)),
+                         _mm_or_si128(pairs(at + 2 * kBlock), pairs(at + 3 * kBlock)));
+        if (_mm_movemask_epi8(any) != 0) break;
+    }
+    for (; at + kBlock <= startsEnd; at += kBlock) {
+        const auto mask = static_cast<unsigned>(_mm_movemask_epi8(pairs(at)));
+        if (mask != 0) return at + static_cast<std::size_t>(__builtin_ctz(mask));
+    }
+    return ScanOneByOne(ends, bytes, at, startsEnd);
+}
+#endif
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// The same, thirty-two starts at a time, on the processors that have AVX2.
+struct Avx2Ends {
+    __m256i firstBit;
+    __m256i firstWanted;
+    __m256i lastBit;
+    __m256i lastWanted;
+    std::size_t last;
+};
+
+__attribute__((target("avx2"))) inline __m256i Avx2Pairs(const Avx2Ends& ends, const char* at) {
+    const __m256i firsts = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+    const __m256i lasts = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + ends.last));
+    return _mm256_and_si256(
+        _mm256_cmpeq_epi8(_mm256_or_si256(firsts, ends.firstBit), ends.firstWanted),
+        _mm256_cmpeq_epi8(_mm256_or_si256(lasts, ends.lastBit), ends.lastWanted));
+}
+
+__attribute__((target("avx2"))) std::size_t ScanAvx2(const AnchorEnds& ends, const char* bytes,
+                                                     std::size_t at, std::size_t startsEnd) {
+    constexpr std::size_t kBlock = 32;
+    const Avx2Ends wide{_mm256_set1_epi8(ends.firstBit), _mm256_set1_epi8(ends.firstWanted),
+                        _mm256_set1_epi8(ends.lastBit), _mm256_set1_epi8(ends.lastWanted),
+                        ends.last};
+    for (; at + 4 * kBlock <= startsEnd; at += 4 * kBlock) {
+        const char* block = bytes + at;
+        const __m256i any = _mm256_or_si256(
+            _mm256_or_si256(Avx2Pairs(wide, block), Avx2Pairs(wide, block + kBlock)),
+            _mm256_or_si256(Avx2Pairs(wide, block + 2 * kBlock),
+                            Avx2Pairs(wide, block + 3 * kBlock)));
+        if (_mm256_movemask_epi8(any) != 0) break;
+    }
+    for (; at + kBlock <= startsEnd; at += kBlock) {
+        const auto mask = static_cast<unsigned>(_mm256_movemask_epi8(Avx2Pairs(wide, bytes + at)));
+        if (mask != 0) return at + static_cast<std::size_t>(__builtin_ctz(mask));
+    }
+    return ScanSse2(ends, bytes, at, startsEnd);
+}
+#endif
+
+PairScan ChoosePairScan() {
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (__builtin_cpu_supports("avx2")) return &ScanAvx2;
+#endif
+#if defined(__SSE2__)
+    return &ScanSse2;
+#else
+    return &ScanOneByOne;
+#endif
+}
+
+// Finds the anchor from a position on, letter case ignored where the shape says so.
 class AnchorFinder {
 public:
-    explicit AnchorFinder(const CandidateShape& shape) : shape_(shape) {}
+    explicit AnchorFinder(const CandidateShape& shape)
+        : shape_(shape),
+          ends_(shape.anchor.empty() ? std::string_view(" ") : shape.anchor, shape.caseless) {}
 
     std::size_t Next(std::string_view subject, std::size_t from) const {
+        static const PairScan scan = ChoosePairScan();
         const std::string_view anchor = shape_.anchor;
         if (anchor.empty() || from >= subject.size() || subject.size() - from < anchor.size()) {
             return std::string_view::npos;
         }
-        const std::size_t last = anchor.size() - 1;
-        const std::size_t lastStart = subject.size() - anchor.size();
-        std::size_t at = from;
-#if defined(__SSE2__)
-        // A letter is compared with the bit that tells its cases apart set on both sides;
-        // that also lets through a few other bytes, which the whole comparison turns down.
-        const auto caseBit = [this](char c) {
-            return static_cast<char>(shape_.caseless && IsAsciiLetter(c) ? 0x20 : 0);
-        };
-        const __m128i firstBit = _mm_set1_epi8(caseBit(anchor[0]));
-        const __m128i firstWanted =
-            _mm_set1_epi8(static_cast<char>(anchor[0] | caseBit(anchor[0])));
-        const __m128i lastBit = _mm_set1_epi8(caseBit(anchor[last]));
-        const __m128i lastWanted =
-            _mm_set1_epi8(static_cast<char>(anchor[last] | caseBit(anchor[last])));
-        const char* bytes = subject.data();
-        for (; at + kBlock <= lastStart + 1; at += kBlock) {
-            const __m128i firsts = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
-            const __m128i lasts =
-                _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at + last));
-            const __m128i both =
-                _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(firsts, firstBit), firstWanted),
-                              _mm_cmpeq_epi8(_mm_or_si128(lasts, lastBit), lastWanted));
-            auto mask = static_cast<unsigned>(_mm_movemask_epi8(both));
-            while (mask != 0) {
-                const std::size_t candidate = at + static_cast<std::size_t>(__builtin_ctz(mask));
-                if (StandsAt(subject, candidate)) return candidate;
-                mask &= mask - 1;
-            }
-        }
-#endif
-        for (; at <= lastStart; ++at) {
+        const std::size_t startsEnd = subject.size() - anchor.size() + 1;
+        for (std::size_t at = scan(ends_, subject.data(), from, startsEnd); at < startsEnd;
+             at = scan(ends_, subject.data(), at + 1, startsEnd)) {
             if (StandsAt(subject, at)) return at;
         }
         return std::string_view::npos;
     }
 
 private:
-    static constexpr std::size_t kBlock = 16;
-
     bool StandsAt(std::string_view subject, std::size_t at) const {
         const std::string_view anchor = shape_.anchor;
         if (!shape_.caseless) return subject.compare(at, anchor.size(), anchor) == 0;
@@ -93,6 +187,7 @@ private:
     }
 
     const CandidateShape& shape_;
+    AnchorEnds ends_;
 };
 
 }  // namespace
