@@ -35,9 +35,9 @@ char FoldAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A'
 bool IsAsciiLetter(char c) { return FoldAscii(c) >= 'a' && FoldAscii(c) <= 'z'; }
 
 // Where the anchor's first and last characters both stand: the starts a search compares
-// the whole anchor at. A letter is compared with the bit that tells its cases apart set on
-// both sides, which also lets through a few other bytes; the whole comparison turns them
-// down.
+// the whole anchor at. Letter case is ignored by setting the bit that tells a letter's two
+// cases apart on both sides: c | 0x20 equals a lower-case letter exactly for that letter and
+// its capital.
 struct AnchorEnds {
     std::size_t last = 0;  // the last character's distance from the first
     char firstBit = 0;
@@ -161,32 +161,43 @@ PairScan ChoosePairScan() {
 class AnchorFinder {
 public:
     explicit AnchorFinder(const CandidateShape& shape)
-        : shape_(shape),
-          ends_(shape.anchor.empty() ? std::string_view(" ") : shape.anchor, shape.caseless) {}
+        : anchor_(shape.anchor),
+          ends_(anchor_.empty() ? std::string_view(" ") : std::string_view(anchor_),
+                shape.caseless) {
+        for (char& c : anchor_) {
+            const char bit = AnchorEnds::CaseBit(c, shape.caseless);
+            caseBits_ += bit;
+            c = static_cast<char>(c | bit);
+        }
+    }
 
     std::size_t Next(std::string_view subject, std::size_t from) const {
         static const PairScan scan = ChoosePairScan();
-        const std::string_view anchor = shape_.anchor;
-        if (anchor.empty() || from >= subject.size() || subject.size() - from < anchor.size()) {
+        if (anchor_.empty() || from >= subject.size() || subject.size() - from < anchor_.size()) {
             return std::string_view::npos;
         }
-        const std::size_t startsEnd = subject.size() - anchor.size() + 1;
+        const std::size_t startsEnd = subject.size() - anchor_.size() + 1;
         for (std::size_t at = scan(ends_, subject.data(), from, startsEnd); at < startsEnd;
              at = scan(ends_, subject.data(), at + 1, startsEnd)) {
-            if (StandsAt(subject, at)) return at;
+            if (StandsAt(subject.data() + at)) return at;
         }
         return std::string_view::npos;
     }
 
 private:
-    bool StandsAt(std::string_view subject, std::size_t at) const {
-        const std::string_view anchor = shape_.anchor;
-        if (!shape_.caseless) return subject.compare(at, anchor.size(), anchor) == 0;
-        return std::equal(anchor.begin(), anchor.end(), subject.begin() + at,
-                          [](char a, char b) { return FoldAscii(a) == FoldAscii(b); });
+    // Compares the whole anchor at `at`, which has room for it.
+    bool StandsAt(const char* at) const {
+        unsigned char differ = 0;
+        for (std::size_t k = 0; k < anchor_.size(); ++k) {
+            differ |= static_cast<unsigned char>((at[k] | caseBits_[k]) ^ anchor_[k]);
+        }
+        return differ == 0;
     }
 
-    const CandidateShape& shape_;
+    // The anchor with the case bit of each of its letters set where case is ignored, and
+    // those bits.
+    std::string anchor_;
+    std::string caseBits_;
     AnchorEnds ends_;
 };
 
