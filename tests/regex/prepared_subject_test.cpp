@@ -62,7 +62,8 @@ TEST(PreparedSubjectTest, EveryPatternReadsWhatItsOwnConversionWouldGive) {
     RegexObject own;
     for (const auto& run : runs) {
         SCOPED_TRACE(run.pattern);
-        const Outcome fromPrepared = Read(shared, shared.Create(run.pattern, prepared, run.options));
+        const Outcome fromPrepared =
+            Read(shared, shared.Create(run.pattern, prepared, run.options));
         const Outcome fromText = Read(own, own.Create(run.pattern, subject, run.options));
         EXPECT_EQ(fromPrepared, fromText);
     }
@@ -91,7 +92,7 @@ TEST(PreparedSubjectTest, MatchesOutliveThePreparedSubjectTheyCameFrom) {
 TEST(PreparedSubjectTest, CandidateSearchFindsAnchorsAtEveryOffset) {
     const std::string pattern = "<td class=(.*?)</td>";
     const std::vector<std::string> decoys = {"<td clasS ", "<tx class=", "<td-class=", "<", "=",
-                                             L("中"), "\xFF", " ", "\n"};
+                                             L("中"),      "\xFF",       " ",          "\n"};
     std::mt19937 random(20261213);
     for (int round = 0; round < 300; ++round) {
         std::string page;
@@ -112,7 +113,8 @@ TEST(PreparedSubjectTest, CandidateSearchFindsAnchorsAtEveryOffset) {
         RegexObject plain;
         RegexOptions plainOptions = kPageParserOptions;
         plainOptions.CandidateRegions = false;
-        const Outcome found = Read(candidates, candidates.Create(pattern, prepared, kPageParserOptions));
+        const Outcome found =
+            Read(candidates, candidates.Create(pattern, prepared, kPageParserOptions));
         const Outcome expected = Read(plain, plain.Create(pattern, prepared, plainOptions));
         ASSERT_EQ(found, expected);
     }
