@@ -238,6 +238,7 @@ SearchEnd FindCandidateMatches(const CompiledPattern& pattern, std::string_view 
     // A pattern compiled anchored runs in the JIT, several times faster on a board page.
     const std::uint32_t matchOptions =
         PCRE2_NO_UTF_CHECK | (pattern.IsAnchored() ? 0 : PCRE2_ANCHORED);
+    const bool runsInJit = pattern.IsAnchored() && pattern.HasJit();
     const AnchorFinder finder(shape);
     std::size_t candidate = finder.Next(subject, 0);
     while (candidate != std::string_view::npos) {
@@ -259,8 +260,12 @@ SearchEnd FindCandidateMatches(const CompiledPattern& pattern, std::string_view 
         pcre2_set_match_limit(resources.Context(),
                               static_cast<std::uint32_t>(std::min<std::uint64_t>(
                                   steps, std::numeric_limits<std::uint32_t>::max())));
-        const int rc = pcre2_match(pattern.Code(), reinterpret_cast<PCRE2_SPTR>(subject.data()),
-                                   end, candidate, matchOptions, data, resources.Context());
+        const auto* bytes = reinterpret_cast<PCRE2_SPTR>(subject.data());
+        // The subject is valid UTF-8 and the options are the JIT's: the direct call is safe.
+        const int rc = runsInJit ? pcre2_jit_match(pattern.Code(), bytes, end, candidate,
+                                                   matchOptions, data, resources.Context())
+                                 : pcre2_match(pattern.Code(), bytes, end, candidate, matchOptions,
+                                               data, resources.Context());
         if (rc > 0) {
             AppendOffsets(data, rc, pairs, offsets);
             if (!global) return SearchEnd::Completed;
