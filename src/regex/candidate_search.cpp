@@ -1,6 +1,7 @@
 #include "regex/candidate_search.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -11,6 +12,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "regex/anchor_scans.h"
 #include "regex/match_resources.h"
 
 namespace qelvora {
@@ -34,11 +36,13 @@ char FoldAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A'
 
 bool IsAsciiLetter(char c) { return FoldAscii(c) >= 'a' && FoldAscii(c) <= 'z'; }
 
+}  // namespace
+
 // Where the anchor's first and last characters both stand: the starts a search compares
 // the whole anchor at. Letter case is ignored by setting the bit that tells a letter's two
 // cases apart on both sides: c | 0x20 equals a lower-case letter exactly for that letter and
 // its capital.
-struct AnchorEnds {
+struct detail::AnchorEnds {
     std::size_t last = 0;  // the last character's distance from the first
     char firstBit = 0;
     char firstWanted = 0;
@@ -62,13 +66,15 @@ struct AnchorEnds {
     }
 };
 
-// The first start from `at` on, before startsEnd, where both ends stand; startsEnd when none
-// does. Pages are mostly markup, where the anchor's first character ("<") stands every few
-// bytes, so the starts are tested many at a time: the scan reads each byte of a page once or
-// twice per pattern, and the whole anchor is compared only where both ends stand.
-using PairScan = std::size_t (*)(const AnchorEnds& ends, const char* bytes, std::size_t at,
-                                 std::size_t startsEnd);
+namespace {
 
+using detail::AnchorEnds;
+using detail::PairScan;
+
+// The scans, each a PairScan. Pages are mostly markup, where the anchor's first character ("<")
+// stands every few bytes, so the starts are tested many at a time: the scan reads each byte of
+// a page once or twice per pattern, and the whole anchor is compared only where both ends
+// stand.
 std::size_t ScanOneByOne(const AnchorEnds& ends, const char* bytes, std::size_t at,
                          std::size_t startsEnd) {
     while (at < startsEnd && !ends.StandAt(bytes, at)) ++at;
@@ -146,22 +152,23 @@ __attribute__((target("avx2"))) std::size_t ScanAvx2(const AnchorEnds& ends, con
 }
 #endif
 
-PairScan ChoosePairScan() {
-#if defined(__x86_64__) && defined(__GNUC__)
-    if (__builtin_cpu_supports("avx2")) return &ScanAvx2;
-#endif
-#if defined(__SSE2__)
-    return &ScanSse2;
-#else
-    return &ScanOneByOne;
-#endif
+// The scan every search takes: the fastest this processor runs, unless a test chose another.
+std::atomic<PairScan>& ChosenScan() {
+    static std::atomic<PairScan> chosen{[] {
+        for (const detail::AnchorScan& scan : detail::AnchorScans()) {
+            if (scan.processorRuns) return scan.scan;
+        }
+        return &ScanOneByOne;
+    }()};
+    return chosen;
 }
 
 // Finds the anchor from a position on, letter case ignored where the shape says so.
 class AnchorFinder {
 public:
     explicit AnchorFinder(const CandidateShape& shape)
-        : anchor_(shape.anchor),
+        : scan_(ChosenScan().load(std::memory_order_relaxed)),
+          anchor_(shape.anchor),
           ends_(anchor_.empty() ? std::string_view(" ") : std::string_view(anchor_),
                 shape.caseless) {
         for (char& c : anchor_) {
@@ -172,13 +179,12 @@ public:
     }
 
     std::size_t Next(std::string_view subject, std::size_t from) const {
-        static const PairScan scan = ChoosePairScan();
         if (anchor_.empty() || from >= subject.size() || subject.size() - from < anchor_.size()) {
             return std::string_view::npos;
         }
         const std::size_t startsEnd = subject.size() - anchor_.size() + 1;
-        for (std::size_t at = scan(ends_, subject.data(), from, startsEnd); at < startsEnd;
-             at = scan(ends_, subject.data(), at + 1, startsEnd)) {
+        for (std::size_t at = scan_(ends_, subject.data(), from, startsEnd); at < startsEnd;
+             at = scan_(ends_, subject.data(), at + 1, startsEnd)) {
             if (StandsAt(subject.data() + at)) return at;
         }
         return std::string_view::npos;
@@ -194,6 +200,7 @@ private:
         return differ == 0;
     }
 
+    PairScan scan_;  // the one chosen when the search began
     // The anchor with the case bit of each of its letters set where case is ignored, and
     // those bits.
     std::string anchor_;
@@ -202,6 +209,24 @@ private:
 };
 
 }  // namespace
+
+std::span<const detail::AnchorScan> detail::AnchorScans() {
+    static const AnchorScan scans[] = {
+#if defined(__x86_64__) && defined(__GNUC__)
+        {.name = "Avx2", .scan = &ScanAvx2, .processorRuns = __builtin_cpu_supports("avx2") != 0},
+#endif
+#if defined(__SSE2__)
+        {.name = "Sse2", .scan = &ScanSse2, .processorRuns = true},
+#endif
+        {.name = "OneByOne", .scan = &ScanOneByOne, .processorRuns = true},
+    };
+    return scans;
+}
+
+detail::ScopedAnchorScan::ScopedAnchorScan(const AnchorScan& scan)
+    : previous_(ChosenScan().exchange(scan.scan)) {}
+
+detail::ScopedAnchorScan::~ScopedAnchorScan() { ChosenScan().store(previous_); }
 
 std::optional<CandidateShape> CandidateShapeOf(std::string_view utf8Pattern, bool caseless) {
     CandidateShape shape;

@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "platform/codepage.h"
+#include "regex/anchor_scans.h"
 #include "regex/regex_object.h"
 
 namespace qelvora {
@@ -86,10 +88,19 @@ TEST(PreparedSubjectTest, MatchesOutliveThePreparedSubjectTheyCameFrom) {
 }
 
 // Pages of closed tags only: a match never holds another tag's start, so the candidate search
-// (the anchor "<td class=" found sixteen or thirty-two starts at a time) must find exactly
-// what the plain search finds. Tags stand at every offset, near both ends of the page, in
-// either letter case, among decoys that share the anchor's first and last characters.
-TEST(PreparedSubjectTest, CandidateSearchFindsAnchorsAtEveryOffset) {
+// (the anchor "<td class=" found one, sixteen or thirty-two starts at a time) must find
+// exactly what the plain search finds. Tags stand at every offset, near both ends of the page,
+// in either letter case, among decoys that share the anchor's first and last characters. Each
+// scan this build holds runs the whole page: the search alone would take the fastest, and
+// leave the others only its tail.
+class CandidateSearchScanTest : public testing::TestWithParam<detail::AnchorScan> {};
+
+TEST_P(CandidateSearchScanTest, FindsAnchorsAtEveryOffset) {
+    if (!GetParam().processorRuns) {
+        GTEST_SKIP() << "this processor lacks the instructions of the " << GetParam().name
+                     << " scan";
+    }
+    const detail::ScopedAnchorScan scan(GetParam());
     const std::string pattern = "<td class=(.*?)</td>";
     const std::vector<std::string> decoys = {"<td clasS ", "<tx class=", "<td-class=", "<", "=",
                                              L("中"),      "\xFF",       " ",          "\n"};
@@ -120,5 +131,16 @@ TEST(PreparedSubjectTest, CandidateSearchFindsAnchorsAtEveryOffset) {
     }
 }
 
+INSTANTIATE_TEST_SUITE_P(EachScan, CandidateSearchScanTest,
+                         testing::ValuesIn(detail::AnchorScans()),
+                         [](const testing::TestParamInfo<detail::AnchorScan>& info) {
+                             return std::string(info.param.name);
+                         });
+
 }  // namespace
 }  // namespace qelvora
+
+namespace qelvora::detail {
+// Names the scan of a failing case.
+void PrintTo(const AnchorScan& scan, std::ostream* out) { *out << scan.name; }
+}  // namespace qelvora::detail
