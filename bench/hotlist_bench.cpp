@@ -1,7 +1,8 @@
 // The hot-list passes over the recorded 50-row board page: ParseHotWords and MarkTrends
-// writing into the in-memory toolkit, against the same two passes done with std::regex
-// (ECMAScript, letter case ignored) collecting the same groups. Also a board double-click into the
-// in-memory toolkit against the bare fetch and parse of the same page from a loopback server.
+// writing into the in-memory toolkit, sharing one conversion of the page as the worker does,
+// against the same two passes done with std::regex (ECMAScript, letter case ignored) collecting the
+// same groups. Also a board double-click into the in-memory toolkit against the bare fetch and
+// parse of the same page from a loopback server.
 //
 // Python's re module runs the same passes in bench/hotlist_parse.py; compare its
 // microseconds per pass with BM_HotListPasses_Qelvora.
@@ -23,6 +24,7 @@
 #include "listcolour/cell_colour_registry.h"
 #include "platform/codepage.h"
 #include "recording_toolkit.h"
+#include "regex/prepared_subject.h"
 #include "support/loopback_server.h"
 #include "support/memory_toolkit.h"
 
@@ -58,8 +60,10 @@ void HotListPasses(benchmark::State& state) {
     for (auto _ : state) {
         ui.DeleteAllRows(hotlist_ui::kList);
         ui.ClearLog();
-        const int rows = ParseHotWords(page, guard);
-        const int marks = MarkTrends(page, guard);
+        // As the worker does: the page converted once, inside the timed loop, for both passes.
+        const PreparedSubject prepared(page);
+        const int rows = ParseHotWords(prepared, guard);
+        const int marks = MarkTrends(prepared, guard);
         if (rows != 50 || marks != 50 || ui.RowCount(hotlist_ui::kList) != 50) {
             state.SkipWithError("the page did not give 50 rows");
         }
@@ -111,7 +115,7 @@ void BM_BareFetchAndParse(benchmark::State& state) {
     const Text url = FiftyRowBoardServer().Url("/buzz?b=1");
     for (auto _ : state) {
         list.Empty();
-        const Text page = HttpRequest(url);
+        const PreparedSubject page(HttpRequest(url));
         ParseHotWords(page, list.guard);
         MarkTrends(page, list.guard);
         if (list.ui.RowCount(hotlist_ui::kList) != 50) state.SkipWithError("no rows");

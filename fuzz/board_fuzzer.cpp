@@ -2,7 +2,8 @@
 // markup's passes (ParseHotWords, then MarkTrends, written together as the fetch writes
 // them) and the board data in its data comment (ParseBoardDataComment, then FillBoardData).
 // Both read the same page, as the fetch does when the old markup finds nothing, so one target
-// serves both.
+// serves both. The old markup's passes also run over one conversion of the page shared by
+// both, as the worker runs them, and must give the same rows.
 
 #include <cstdint>
 #include <memory>
@@ -19,6 +20,7 @@
 #include "listcolour/cell_colour_registry.h"
 #include "platform/codepage.h"
 #include "platform/fetch_sequence.h"
+#include "regex/prepared_subject.h"
 #include "support/memory_toolkit.h"
 
 namespace {
@@ -72,6 +74,12 @@ void CheckOldMarkup(const Text& page) {
 
     // One row per hot word; the trend pass writes into those rows and adds none.
     const auto rows = board.Rows();
+    // The worker converts the page once for both passes: the same rows.
+    ListUnderTest shared;
+    const PreparedSubject prepared(page);
+    FUZZ_CHECK(ParseHotWords(prepared, shared.list) == hotWords);
+    FUZZ_CHECK(MarkTrends(prepared, shared.list) == trends);
+    FUZZ_CHECK(shared.Rows() == rows);
     FUZZ_CHECK(static_cast<int>(rows.size()) == hotWords);
     const Text canonical = codepage::Utf8ToLocal(codepage::LocalToUtf8(page));
     for (int r = 0; r < hotWords; ++r) {

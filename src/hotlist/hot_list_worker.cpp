@@ -9,6 +9,7 @@
 #include "hotlist/parse_hot_words.h"
 #include "http/http_request.h"
 #include "platform/codepage.h"
+#include "regex/prepared_subject.h"
 
 namespace qelvora {
 namespace {
@@ -75,7 +76,9 @@ void HotListWorker(const BoardAddresses& board, FetchGuard& list) {
 
     // Every pass reaches the window together, so the list is painted once, complete.
     list.HoldWrites();
-    const int rows = ParseHotWords(fetched.page, list);
+    // Converted once for the engine, and read by both passes.
+    const PreparedSubject page(fetched.page);
+    const int rows = ParseHotWords(page, list);
     if (rows == 0 && board.data) {
         // Nothing was written yet: the counterpart's page alone decides what the list shows.
         FillFromBoardData(*board.data, list);
@@ -87,7 +90,7 @@ void HotListWorker(const BoardAddresses& board, FetchGuard& list) {
         } else if (rows == 0) {
             SayWhy(kStopped, list);
         }
-        MarkTrends(fetched.page, list);
+        MarkTrends(page, list);
     }
     list.Flush();
 }

@@ -18,6 +18,10 @@ HotWordTrend TrendOfWord(std::string_view trendWord) {
 }
 
 int MarkTrends(const Text& page, FetchGuard& list) {
+    return MarkTrends(PreparedSubject(page), list);
+}
+
+int MarkTrends(const PreparedSubject& page, FetchGuard& list) {
     struct Trend {
         Text searchIndex;
         HotWordTrend trend;

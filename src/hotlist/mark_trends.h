@@ -9,6 +9,7 @@
 #include "hotlist/fetch_guard.h"
 #include "hotlist/hot_word_trend.h"
 #include "platform/text.h"
+#include "regex/prepared_subject.h"
 
 namespace qelvora {
 
@@ -22,5 +23,7 @@ HotWordTrend TrendOfWord(std::string_view trendWord);
 // Returns the number of trend marks found in page; 0 when none. The pattern runs on each
 // candidate mark alone (kPageParserOptions), so its work is in proportion to the page.
 int MarkTrends(const Text& page, FetchGuard& list);
+// The same over a page converted once for both passes.
+int MarkTrends(const PreparedSubject& page, FetchGuard& list);
 
 }  // namespace qelvora

@@ -34,6 +34,10 @@ const std::string_view kHotWordPatternC =
 // clang-format on
 
 int ParseHotWords(const Text& page, FetchGuard& list) {
+    return ParseHotWords(PreparedSubject(page), list);
+}
+
+int ParseHotWords(const PreparedSubject& page, FetchGuard& list) {
     RegexObject regex;
     int count = 0;
     for (std::string_view pattern : {kHotWordPatternA, kHotWordPatternB, kHotWordPatternC}) {

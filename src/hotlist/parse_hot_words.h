@@ -7,6 +7,7 @@
 
 #include "hotlist/fetch_guard.h"
 #include "platform/text.h"
+#include "regex/prepared_subject.h"
 
 namespace qelvora {
 
@@ -26,5 +27,7 @@ inline constexpr std::string_view kNewWordMarker = "icon icon-new";
 // (kPageParserOptions): a near miss costs its own stretch of the page, and the hot words
 // around it are still found.
 int ParseHotWords(const Text& page, FetchGuard& list);
+// The same over a page converted once for both passes (MarkTrends takes it too).
+int ParseHotWords(const PreparedSubject& page, FetchGuard& list);
 
 }  // namespace qelvora

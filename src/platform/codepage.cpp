@@ -9,6 +9,11 @@
 #include <cstring>
 #include <memory>
 #include <unordered_map>
+#include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/gb18030_table.h"
 #include "platform/utf8.h"
@@ -26,6 +31,8 @@ constexpr std::string_view kReplacementLocal = "\x84\x31\xA4\x37";
 constexpr std::string_view kReplacementUtf16le = "\xFD\xFF";
 
 constexpr std::size_t kMaxCharsetNameLength = 40;
+// The bytes the ASCII scans read at a time.
+constexpr std::size_t kBlock = 16;
 // A thread that meets more page charsets than this starts its cache afresh.
 constexpr std::size_t kMaxCachedCharsets = 8;
 
@@ -34,9 +41,18 @@ unsigned char ByteAt(std::string_view bytes, std::size_t i) {
 }
 
 // Index of the first byte at or after `from` that has its high bit set, or the size.
-// Pages are mostly ASCII markup, so eight bytes are tested at a time.
+// Pages are mostly ASCII markup, so sixteen bytes are tested at a time (eight where SSE2 is
+// missing).
 std::size_t SkipAscii(std::string_view bytes, std::size_t from) {
     std::size_t i = from;
+#if defined(__SSE2__)
+    while (i + kBlock <= bytes.size()) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + i));
+        const auto highBits = static_cast<unsigned>(_mm_movemask_epi8(block));
+        if (highBits != 0) return i + static_cast<std::size_t>(__builtin_ctz(highBits));
+        i += kBlock;
+    }
+#endif
     constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
     while (i + sizeof(std::uint64_t) <= bytes.size()) {
         std::uint64_t word = 0;
@@ -46,6 +62,60 @@ std::size_t SkipAscii(std::string_view bytes, std::size_t from) {
     }
     while (i < bytes.size() && ByteAt(bytes, i) < 0x80) ++i;
     return i;
+}
+
+// The text a conversion writes: a buffer sized once for the usual case and written through a
+// pointer, its room checked per run or block instead of per byte. The loops that write work
+// on a pointer of their own, which a store of text cannot change, and commit at the end.
+class GrowingText {
+public:
+    explicit GrowingText(std::size_t expected) { text_.resize(expected); }
+
+    // Where the next n bytes go; Commit tells how many were written there.
+    char* Room(std::size_t n) {
+        if (text_.size() - used_ < n) text_.resize(std::max(text_.size() * 2, used_ + n));
+        return text_.data() + used_;
+    }
+    void Commit(std::size_t n) { used_ += n; }
+    void Append(std::string_view bytes) {
+        std::memcpy(Room(bytes.size()), bytes.data(), bytes.size());
+        used_ += bytes.size();
+    }
+    std::string Take() && {
+        text_.resize(used_);
+        return std::move(text_);
+    }
+
+private:
+    std::string text_;
+    std::size_t used_ = 0;
+};
+
+// Copies the run of ASCII bytes at i to out and gives where it ends. Sixteen bytes are
+// copied at a time, also when the run ends among them: what follows its end is written over.
+std::size_t CopyAsciiRun(std::string_view bytes, std::size_t i, GrowingText& out) {
+#if defined(__SSE2__)
+    // The run takes no more than the rest of the text, and a block more.
+    char* const to = out.Room(bytes.size() - i + kBlock);
+    const char* const from = bytes.data() + i;
+    const std::size_t blocks = (bytes.size() - i) / kBlock * kBlock;
+    std::size_t copied = 0;
+    for (; copied < blocks; copied += kBlock) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + copied));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + copied), block);
+        const auto highBits = static_cast<unsigned>(_mm_movemask_epi8(block));
+        if (highBits != 0) {
+            copied += static_cast<std::size_t>(__builtin_ctz(highBits));
+            out.Commit(copied);
+            return i + copied;
+        }
+    }
+    out.Commit(copied);
+    i += copied;
+#endif
+    const std::size_t end = SkipAscii(bytes, i);
+    out.Append(bytes.substr(i, end - i));
+    return end;
 }
 
 bool InRange(unsigned char byte, unsigned char low, unsigned char high) {
@@ -259,30 +329,49 @@ bool IsLocalFamilyName(const std::string& name) {
 
 std::string LocalToUtf8(std::string_view local) {
     const Gb18030Table& table = Gb18030Table::Instance();
-    std::string out;
-    out.reserve(local.size() + local.size() / 2);
+    // A two-byte character takes three bytes in UTF-8; anything else but a broken byte takes
+    // no more than it took.
+    GrowingText out(local.size() + local.size() / 2 + kBlock);
+    // The non-ASCII characters of a run are written kCharactersPerRoom at a time.
+    constexpr std::size_t kCharactersPerRoom = 64;
+    constexpr std::size_t kRoom = kCharactersPerRoom * sizeof(Gb18030Table::Utf8Form::bytes);
     std::size_t i = 0;
     while (i < local.size()) {
-        const std::size_t asciiEnd = SkipAscii(local, i);
-        out.append(local.substr(i, asciiEnd - i));
-        i = asciiEnd;
-        while (i < local.size() && ByteAt(local, i) >= 0x80) {
+        i = CopyAsciiRun(local, i, out);
+        char* const start = out.Room(kRoom);
+        char* to = start;
+        char* const last = start + kRoom - sizeof(Gb18030Table::Utf8Form::bytes);
+        while (i < local.size() && ByteAt(local, i) >= 0x80 && to <= last) {
             const std::size_t length = LocalCharLength(local, i);
-            const char32_t codePoint =
-                length == 2 ? table.Decode(ByteAt(local, i), ByteAt(local, i + 1)) : 0;
-            if (codePoint != 0) {
-                utf8::Append(out, codePoint);
-            } else if (length == 1 || !AppendIconvCharacter(local.substr(i, length), out)) {
+            if (length == 2) {
+                const Gb18030Table::Utf8Form& form =
+                    table.Decode(ByteAt(local, i), ByteAt(local, i + 1));
+                if (form.length != 0) {
+                    std::memcpy(to, form.bytes, sizeof form.bytes);
+                    to += form.length;
+                    i += length;
+                    continue;
+                }
+            }
+            // Rare: a character that needs iconv, or a broken byte. Written as a whole, with
+            // the room taken again after it.
+            out.Commit(static_cast<std::size_t>(to - start));
+            std::string formed;
+            if (length == 1 || !AppendIconvCharacter(local.substr(i, length), formed)) {
                 // Only the lead byte is broken: the bytes after it start afresh, and may
                 // begin a character of their own ("\x84\x31" + a four-byte character).
-                out.append(kReplacementUtf8);
+                out.Append(kReplacementUtf8);
                 i += 1;
-                continue;
+            } else {
+                out.Append(formed);
+                i += length;
             }
-            i += length;
+            to = start;  // nothing more to commit; the loop around takes room again
+            break;
         }
+        out.Commit(static_cast<std::size_t>(to - start));
     }
-    return out;
+    return std::move(out).Take();
 }
 
 Text Utf8ToLocal(std::string_view utf8) {

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 
+#include "platform/utf8.h"
+
 namespace qelvora::codepage {
 
 const Gb18030Table& Gb18030Table::Instance() {
@@ -12,7 +14,7 @@ const Gb18030Table& Gb18030Table::Instance() {
 }
 
 Gb18030Table::Gb18030Table()
-    : decode_(std::size_t{kLastLead - kFirstLead + 1} * kTrailCount, 0), encode_(0x10000, 0) {
+    : decode_(std::size_t{kLastLead - kFirstLead + 1} * kTrailCount), encode_(0x10000, 0) {
     iconv_t cd = iconv_open("UTF-32LE", "GB18030");
     // iconv_open reports its failure as the handle (iconv_t)-1; every character then takes
     // the iconv path.
@@ -39,7 +41,8 @@ Gb18030Table::Gb18030Table()
                 (codePoint >= 0xD800 && codePoint <= 0xDFFF)) {
                 continue;
             }
-            decode_[(lead - kFirstLead) * kTrailCount + (trail - kFirstTrail)] = codePoint;
+            Utf8Form& form = decode_[(lead - kFirstLead) * kTrailCount + (trail - kFirstTrail)];
+            form.length = static_cast<std::uint8_t>(utf8::Write(form.bytes, codePoint));
             if (codePoint < encode_.size()) {
                 std::uint16_t& slot = encode_[codePoint];
                 slot = slot == 0 ? static_cast<std::uint16_t>(lead << 8 | trail) : kAmbiguous;

@@ -13,10 +13,18 @@ class Gb18030Table {
 public:
     static const Gb18030Table& Instance();
 
-    // The code point of a two-byte character, or 0 when the pair is not one iconv decodes.
-    char32_t Decode(unsigned char lead, unsigned char trail) const {
+    // A two-byte character in UTF-8: two or three bytes, then room up to four; length 0
+    // when the pair is not one iconv decodes. Written whole (four bytes) and then counted by
+    // its length, a character costs one copy and no decision per byte.
+    struct Utf8Form {
+        char bytes[4];
+        std::uint8_t length;
+    };
+
+    const Utf8Form& Decode(unsigned char lead, unsigned char trail) const {
+        static constexpr Utf8Form kNone{};
         if (lead < kFirstLead || lead > kLastLead || trail < kFirstTrail || trail > kLastTrail) {
-            return 0;
+            return kNone;
         }
         return decode_[(lead - kFirstLead) * kTrailCount + (trail - kFirstTrail)];
     }
@@ -36,7 +44,7 @@ private:
     static constexpr unsigned kLastTrail = 0xFE;
     static constexpr unsigned kTrailCount = kLastTrail - kFirstTrail + 1;
 
-    std::vector<char32_t> decode_;
+    std::vector<Utf8Form> decode_;
     std::vector<std::uint16_t> encode_;
 };
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace qelvora::text {
 
@@ -266,6 +267,9 @@ int FindLast(std::string_view text, std::string_view part, int start, bool ignor
 }
 
 Text LeftWholeCharacters(std::string_view text, std::size_t maxBytes) {
+    // A character never reaches past the end of the text (a lead byte at the end counts as
+    // one byte), so a text that fits is kept whole.
+    if (text.size() <= maxBytes) return Text(text);
     std::size_t end = 0;
     while (end < text.size()) {
         std::size_t length = CharLength(text, end);
@@ -276,6 +280,11 @@ Text LeftWholeCharacters(std::string_view text, std::size_t maxBytes) {
         end += length;
     }
     return Text(text.substr(0, end));
+}
+
+Text LeftWholeCharacters(Text&& text, std::size_t maxBytes) {
+    if (text.size() <= maxBytes) return std::move(text);
+    return LeftWholeCharacters(std::string_view(text), maxBytes);
 }
 
 Text Left(std::string_view text, int n) {

@@ -46,6 +46,8 @@ Text Left(std::string_view text, int n);
 // The longest start of text of at most maxBytes that ends between two characters (a
 // four-byte GB18030 character counts as one).
 Text LeftWholeCharacters(std::string_view text, std::size_t maxBytes);
+// The same, keeping the text itself when it is short enough already.
+Text LeftWholeCharacters(Text&& text, std::size_t maxBytes);
 Text Right(std::string_view text, int n);
 Text Middle(std::string_view text, int start, int n);
 

@@ -34,7 +34,9 @@ struct CandidateShape {
 std::optional<CandidateShape> CandidateShapeOf(std::string_view utf8Pattern, bool caseless);
 
 // Appends every match's offset pairs, as FindMatches does. A candidate on which the engine
-// gives up (steps, stack or heap) holds no match.
+// gives up (steps, stack or heap) holds no match. A pattern compiled with PCRE2_ANCHORED
+// (CompiledPattern::IsAnchored) runs in the JIT; any other is anchored at each candidate
+// when it runs, which leaves it to the interpreter.
 SearchEnd FindCandidateMatches(const CompiledPattern& pattern, std::string_view subject,
                                bool global, const CandidateShape& shape,
                                std::vector<PCRE2_SIZE>& offsets);

@@ -99,6 +99,11 @@ Compiled Compile(std::string_view utf8Pattern, std::uint32_t options) {
 CompiledPattern::CompiledPattern(pcre2_code* code, std::size_t startCalloutEnd)
     : code_(code), startCalloutEnd_(startCalloutEnd) {
     pcre2_pattern_info(code_, PCRE2_INFO_CAPTURECOUNT, &captureCount_);
+    std::uint32_t options = 0;
+    pcre2_pattern_info(code_, PCRE2_INFO_ARGOPTIONS, &options);
+    anchored_ = (options & PCRE2_ANCHORED) != 0;
+    std::size_t jitSize = 0;
+    hasJit_ = pcre2_pattern_info(code_, PCRE2_INFO_JITSIZE, &jitSize) == 0 && jitSize > 0;
 }
 
 bool CompiledPattern::IsStartCallout(const pcre2_callout_block& block) const {

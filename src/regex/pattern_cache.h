@@ -33,6 +33,11 @@ public:
 
     const pcre2_code* Code() const { return code_; }
     std::uint32_t CaptureCount() const { return captureCount_; }
+    // Compiled with PCRE2_ANCHORED: it matches only at the start offset, and the JIT still
+    // runs it (the same option given at match time would leave it to the interpreter).
+    bool IsAnchored() const { return anchored_; }
+    // JIT-compiled: pcre2_jit_match may run it directly, without pcre2_match's checks.
+    bool HasJit() const { return hasJit_; }
     // True for the start callout, false for any callout the pattern itself holds.
     bool IsStartCallout(const pcre2_callout_block& block) const;
 
@@ -40,6 +45,8 @@ private:
     pcre2_code* code_;
     std::size_t startCalloutEnd_;
     std::uint32_t captureCount_ = 0;
+    bool anchored_ = false;
+    bool hasJit_ = false;
 };
 
 class PatternCache {

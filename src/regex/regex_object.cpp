@@ -37,7 +37,8 @@ struct RegexObject::State {
     bool stoppedEarly = false;
     Text pattern;
     // The subject of the last Create in the form the engine ran over.
-    std::string subject;
+    std::optional<PreparedSubject> prepared;
+    std::string_view subject;
     bool hasMatches = false;
     std::size_t groupCount = 0;
     // Per match, groupCount + 1 pairs of byte offsets into subject.
@@ -59,7 +60,7 @@ struct RegexObject::State {
         std::size_t begin = 0;
         std::size_t end = 0;
         if (!Span(match, group, begin, end)) return {};
-        return std::string_view(subject).substr(begin, end - begin);
+        return subject.substr(begin, end - begin);
     }
 
     // ECMAScript's replacement syntax for one match: $$, $&, $`, $', $n and $nn. A number
@@ -83,10 +84,10 @@ struct RegexObject::State {
                 out += Slice(match, 0);
                 ++k;
             } else if (next == '`') {
-                out.append(subject, 0, begin);
+                out.append(subject.substr(0, begin));
                 ++k;
             } else if (next == '\'') {
-                out.append(subject, end);
+                out.append(subject.substr(end));
                 ++k;
             } else if (IsDigit(next)) {
                 const std::size_t one = static_cast<std::size_t>(next - '0');
@@ -120,25 +121,40 @@ bool RegexObject::Create(std::string_view pattern, std::string_view subject, Reg
 
 bool RegexObject::Create(std::string_view pattern, std::string_view subject, RegexOptions options,
                          MatchBudget& budget) {
-    State& state = *state_;
     // Nothing of the previous run survives, and its subject is freed before the new one
     // is converted.
+    *state_ = State{};
+    return Create(pattern, PreparedSubject(subject), options, budget);
+}
+
+bool RegexObject::Create(std::string_view pattern, const PreparedSubject& subject,
+                         RegexOptions options) {
+    MatchBudget budget = MatchBudget::ForSubject(subject.LocalSize());
+    return Create(pattern, subject, options, budget);
+}
+
+bool RegexObject::Create(std::string_view pattern, const PreparedSubject& subject,
+                         RegexOptions options, MatchBudget& budget) {
+    State& state = *state_;
     state = State{};
     state.hasEngine = true;
     state.pattern = options.ReplaceQuoteMarker ? text::ReplaceQuoteMarker(pattern) : Text(pattern);
-    state.subject = codepage::LocalToUtf8(subject);
+    state.prepared = subject;
+    state.subject = state.prepared->Utf8();
 
     std::uint32_t compileOptions = kEcmaScriptOptions;
     if (!options.CaseSensitive) compileOptions |= PCRE2_CASELESS;
     if (options.MultiLine) compileOptions |= PCRE2_MULTILINE;
     const std::string utf8Pattern = codepage::LocalToUtf8(state.pattern);
+    const std::optional<CandidateShape> shape =
+        options.CandidateRegions ? CandidateShapeOf(utf8Pattern, !options.CaseSensitive)
+                                 : std::nullopt;
+    // A candidate is tried at its anchor only: compiled anchored, the JIT runs it.
+    if (shape) compileOptions |= PCRE2_ANCHORED;
     const auto compiled = PatternCache::Get(utf8Pattern, compileOptions);
     if (!compiled) return false;
 
     state.groupCount = compiled->CaptureCount();
-    const std::optional<CandidateShape> shape =
-        options.CandidateRegions ? CandidateShapeOf(utf8Pattern, !options.CaseSensitive)
-                                 : std::nullopt;
     const SearchEnd end =
         shape ? FindCandidateMatches(*compiled, state.subject, options.GlobalMatch, *shape,
                                      state.offsets)
@@ -169,11 +185,11 @@ Text RegexObject::ReplaceMatches(std::string_view replacement) const {
         std::size_t end = 0;
         state.Span(i, 0, begin, end);
         begin = std::max(begin, copied);
-        out.append(state.subject, copied, begin - copied);
+        out.append(state.subject.substr(copied, begin - copied));
         state.AppendSubstitution(out, utf8Replacement, i);
         copied = end;
     }
-    out.append(state.subject, copied);
+    out.append(state.subject.substr(copied));
     return codepage::Utf8ToLocal(out);
 }
 

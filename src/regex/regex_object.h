@@ -11,6 +11,7 @@
 
 #include "platform/text.h"
 #include "regex/match_budget.h"
+#include "regex/prepared_subject.h"
 
 namespace qelvora {
 
@@ -50,6 +51,12 @@ public:
     // matches found before, and StoppedEarly tells.
     bool Create(std::string_view pattern, std::string_view subject, RegexOptions options = {});
     bool Create(std::string_view pattern, std::string_view subject, RegexOptions options,
+                MatchBudget& budget);
+    // The same over a subject converted before (prepared_subject.h): the runs of several
+    // patterns over one page share its one conversion.
+    bool Create(std::string_view pattern, const PreparedSubject& subject,
+                RegexOptions options = {});
+    bool Create(std::string_view pattern, const PreparedSubject& subject, RegexOptions options,
                 MatchBudget& budget);
     // True when the last Create stopped for want of budget before the end of the subject.
     bool StoppedEarly() const;

@@ -13,6 +13,8 @@
 #include "hotlist/parse_hot_words.h"
 #include "platform/text.h"
 #include "recorded_pages.h"
+#include "regex/prepared_subject.h"
+#include "support/near_miss_page.h"
 
 namespace qelvora::testing {
 namespace {
@@ -50,6 +52,29 @@ TEST_F(HotListTest, RecordedFiftyRowBoardFillsEveryRowWithColouredMarks) {
         const int row = static_cast<int>(r);
         EXPECT_EQ(PaintedText(row, 2), MarkColour(expected[r][2]));
         EXPECT_EQ(PaintedText(row, 4), MarkColour(expected[r][4]));
+    }
+}
+
+// The worker converts the page once and hands it to both passes: the rows and their marks
+// are those the passes give when each reads the page on its own.
+TEST_F(HotListTest, OnePreparedPageGivesBothPassesTheirOwnRows) {
+    const Text recorded = RecordedPage("board_fifty.html");
+    // The recorded board, and a page where a near miss of 40 KB comes before its hot words.
+    for (const Text& page : {recorded, NearMissPage(40 * 1024) + recorded}) {
+        FetchGuard separately = NewestFetch();
+        const int rows = ParseHotWords(page, separately);
+        const int marks = MarkTrends(page, separately);
+        const auto expected = ListRows();
+        ASSERT_EQ(expected.size(), 50u);
+
+        ui_.DeleteAllRows(hotlist_ui::kList);
+        ASSERT_TRUE(ListRows().empty());
+        FetchGuard shared = NewestFetch();
+        const PreparedSubject prepared(page);
+        EXPECT_EQ(ParseHotWords(prepared, shared), rows);
+        EXPECT_EQ(MarkTrends(prepared, shared), marks);
+        EXPECT_EQ(ListRows(), expected);
+        ui_.DeleteAllRows(hotlist_ui::kList);
     }
 }
 

@@ -250,6 +250,50 @@ TEST(CodepageTest, CharsetToLocalRefusesUnknownAndDecoratedNames) {
     }
 }
 
+// Pages are long: ASCII is copied many bytes at a time, the other characters are written
+// through a buffer sized for two-byte text, and broken bytes (three bytes of UTF-8 each) make
+// it grow. Texts of pieces whose UTF-8 forms are known, in runs of every length, must come out
+// as those forms one after another.
+TEST(CodepageTest, LongMixedTextsConvertPieceByPiece) {
+    struct Piece {
+        std::string local;
+        std::string utf8;
+    };
+    // Neither broken byte can begin a character, so each piece is read on its own.
+    const Piece pieces[] = {
+        {"a", "a"},
+        {"<td class=\"x\">\r\n", "<td class=\"x\">\r\n"},
+        {"\xD6\xD0", "\xE4\xB8\xAD"},              // 中
+        {"\x95\x34\xB2\x35", "\xF0\xA0\xAE\xB7"},  // 𠮷, four bytes
+        {"\xFF", kFffdUtf8},
+        {"\x80", kFffdUtf8},
+    };
+    std::mt19937 random(20261213);
+    for (int round = 0; round < 200; ++round) {
+        std::string local;
+        std::string expected;
+        const int runs = 1 + round % 20;
+        for (int run = 0; run < runs; ++run) {
+            // Runs up to 300 pieces long: past a 16-byte block and a buffer of 64 characters.
+            const Piece& piece = pieces[random() % std::size(pieces)];
+            const unsigned length = random() % (round < 100 ? 40 : 300);
+            for (unsigned k = 0; k < length; ++k) {
+                local += piece.local;
+                expected += piece.utf8;
+            }
+        }
+        // A lead byte cut off at the very end.
+        if (round % 3 == 0) {
+            local += "\xD6";
+            expected += kFffdUtf8;
+        }
+        ASSERT_EQ(LocalToUtf8(local), expected) << "round " << round;
+        ASSERT_EQ(LocalToUtf8(Utf8ToLocal(expected)), expected) << "round " << round;
+    }
+    // Nothing but broken bytes: three times the input, well past the first buffer.
+    EXPECT_EQ(LocalToUtf8(std::string(100'000, '\xFF')).size(), 300'000u);
+}
+
 TEST(CodepageTest, ThreadsConvertIndependently) {
     const std::string local =
         "\xC8\xC8\xB5\xE3<b>\xD6\xD0\xCE\xC4</b>\x81<" + std::string(100, 'x');

@@ -515,6 +515,8 @@ TEST(LeftWholeCharacters, NeverCutsACharacter) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(text::LeftWholeCharacters(c.text, c.most), c.left) << c.most;
+        // A text handed over to be kept gives the same.
+        EXPECT_EQ(text::LeftWholeCharacters(Text(c.text), c.most), c.left) << c.most;
     }
 }
 
