@@ -8,6 +8,7 @@
 
 #include "qt/page_view/page_view.h"
 #include "qt/page_view/page_view_loader.h"
+#include "qt/toolkit/run_when_idle.h"
 
 namespace qelvora::qt {
 
@@ -29,6 +30,7 @@ public:
         if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) return;
         emit area_.linkChosen(link);
     }
+    void WarmedUp() override { emit area_.warmedUp(); }
 
 private:
     BrowserArea& area_;
@@ -123,13 +125,45 @@ void BrowserArea::Show(const QString& address) {
     view_->Show(address.isEmpty() ? QUrl(QStringLiteral("about:blank")) : PageUrl(address));
 }
 
+void BrowserArea::WarmUp(const QByteArray& page) {
+    if (warmUpAsked_ || failed_ || !viewWidget_.isNull()) return;
+    warmUpAsked_ = true;
+    // Each step holds the window thread for a while (in all some 300 ms on a loaded machine,
+    // the view the longest part): one per idle turn, so that input and paints come between.
+    // An address shown meanwhile makes the view itself, and the steps left end there.
+    RunWhenIdle(this, [this, page] {
+        if (!WarmingUp() || !PreparePageViewContext(modulePaths_)) return;
+        RunWhenIdle(this, [this, page] {
+            if (!WarmingUp()) return;
+            PreloadPageViewModule(modulePaths_);
+            RunWhenIdle(this, [this, page] {
+                if (!WarmingUp()) return;
+                const LoadedPageView loaded = CreatePageView(modulePaths_, this);
+                // A failure is not told yet: nobody asked for a page. The first address
+                // tries again and says why where it would have been shown.
+                if (loaded.view == nullptr) return;
+                AdoptView(loaded.view);
+                RunWhenIdle(this, [this, page] {
+                    if (viewWidget_ && view_ != nullptr) view_->WarmUp(page);
+                });
+            });
+        });
+    });
+}
+
+bool BrowserArea::WarmingUp() const { return !failed_ && viewWidget_.isNull(); }
+
 void BrowserArea::MakeView() {
     const LoadedPageView loaded = CreatePageView(modulePaths_, this);
     if (loaded.view == nullptr) {
         ShowFailure(loaded.error);
         return;
     }
-    view_ = loaded.view;
+    AdoptView(loaded.view);
+}
+
+void BrowserArea::AdoptView(PageView* view) {
+    view_ = view;
     viewWidget_ = view_->Widget();
     listener_ = new Listener(*this);
     view_->SetListener(listener_);
