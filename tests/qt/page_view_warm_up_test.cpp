@@ -93,7 +93,11 @@ TEST_F(PageViewWarmUpTest, KeyboardStaysInHotListWindowWithTheWidgetThatHadIt) {
 
     ShowBoard(3);
     ASSERT_TRUE(RunEventLoopUntil([this] { return WarmUps() > 0; }));
+    // The engine's view makes Qt map SpeedReadWindow anew: mapped without being activated,
+    // until the warm-up ends, and as before after it.
+    EXPECT_TRUE(speedRead_->testAttribute(Qt::WA_ShowWithoutActivating));
     View()->setProperty("warmedUp", true);
+    EXPECT_FALSE(speedRead_->testAttribute(Qt::WA_ShowWithoutActivating));
     RunEventLoopFor(std::chrono::milliseconds(200));
 
     EXPECT_EQ(QApplication::activeWindow(), window_);

@@ -4,6 +4,8 @@
 #include <QEvent>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <QVariant>
+#include <QWindow>
 #include <cstdio>
 
 #include "qt/page_view/page_view.h"
@@ -30,7 +32,10 @@ public:
         if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) return;
         emit area_.linkChosen(link);
     }
-    void WarmedUp() override { emit area_.warmedUp(); }
+    void WarmedUp() override {
+        area_.ShowWithoutActivating(false);
+        emit area_.warmedUp();
+    }
 
 private:
     BrowserArea& area_;
@@ -115,6 +120,8 @@ QString BrowserArea::FailureText() const {
 }
 
 void BrowserArea::Show(const QString& address) {
+    // A page asked for ends the warm-up's care for the keyboard: this is the user's window now.
+    ShowWithoutActivating(false);
     if (viewWidget_.isNull()) view_ = nullptr;
     if (view_ == nullptr) {
         if (address.isEmpty() || failed_) return;
@@ -142,6 +149,7 @@ void BrowserArea::WarmUp(const QByteArray& page) {
                 // A failure is not told yet: nobody asked for a page. The first address
                 // tries again and says why where it would have been shown.
                 if (loaded.view == nullptr) return;
+                ShowWithoutActivating(true);
                 AdoptView(loaded.view);
                 RunWhenIdle(this, [this, page] {
                     if (viewWidget_ && view_ != nullptr) view_->WarmUp(page);
@@ -152,6 +160,28 @@ void BrowserArea::WarmUp(const QByteArray& page) {
 }
 
 bool BrowserArea::WarmingUp() const { return !failed_ && viewWidget_.isNull(); }
+
+void BrowserArea::ShowWithoutActivating(bool without) {
+    QWidget* top = window();
+    if (without == keepingKeyboardAway_ || top == nullptr) return;
+    keepingKeyboardAway_ = without;
+    if (without) {
+        // The window the user works in keeps the keyboard, unless this one was meant not to
+        // take it anyway.
+        if (top->testAttribute(Qt::WA_ShowWithoutActivating)) {
+            keepingKeyboardAway_ = false;
+            return;
+        }
+        top->setAttribute(Qt::WA_ShowWithoutActivating, true);
+        return;
+    }
+    top->setAttribute(Qt::WA_ShowWithoutActivating, false);
+    // Qt notes the attribute on the window system's window, which may have been made anew
+    // meanwhile, and does not take it back there: later shows activate as before.
+    if (QWindow* handle = top->windowHandle()) {
+        handle->setProperty("_q_showWithoutActivating", QVariant());
+    }
+}
 
 void BrowserArea::MakeView() {
     const LoadedPageView loaded = CreatePageView(modulePaths_, this);

@@ -80,6 +80,11 @@ private:
     void AdoptView(PageView* view);
     // A warm-up's steps go on: no view was made, nor failed to be, meanwhile.
     bool WarmingUp() const;
+    // When the engine's view first joins a window on screen, Qt makes the window system's
+    // window anew (the engine draws on another kind of surface) and maps it, and a window
+    // manager hands a newly mapped window the keyboard. While a warm-up makes the view, the
+    // window is shown again without being activated; false puts back what it was.
+    void ShowWithoutActivating(bool without);
     void ShowFailure(const QString& error);
     // The busy cursor over the area and every widget in it while the sign shows.
     void ApplyBusyCursor();
@@ -92,6 +97,7 @@ private:
     QString showing_;  // the address last given to Show
     bool failed_ = false;
     bool warmUpAsked_ = false;
+    bool keepingKeyboardAway_ = false;  // ShowWithoutActivating(true) set the attribute
     QLabel* workSign_ = nullptr;
     bool busy_ = false;
 };
