@@ -5,6 +5,10 @@
 // page load of the view by itself, and the resident memory of the program (and of the web
 // engine's processes) after the first article and after every article shown.
 //
+// As in the program, a board is shown in HotListWindow first, which warms the web engine up
+// on an idle turn: the first article is the first one after that board, and the warm-up's
+// time, its longest hold of the window thread and the memory it added are counted too.
+//
 // Needs a display the web engine can paint on (under Xvfb: xvfb-run -a). "Painted" is the
 // first paint of the view's rendering widget after the page has finished loading.
 
@@ -17,8 +21,8 @@
 #include <QEvent>
 #include <QPointer>
 #include <QTimer>
-#include <QWebEngineView>
 #include <QWidget>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -26,8 +30,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <utility>
@@ -138,6 +144,29 @@ void WaitForEvents() {
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
+// The longest the window thread went without answering while it lives: a timer that should
+// fire every 5 ms notes the longest gap between two of its firings. Any work that holds the
+// thread (a warm-up step) shows as a gap that long; the windows answer nothing meanwhile.
+class StallProbe : public QObject {
+public:
+    StallProbe() {
+        timer_.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&timer_, &QTimer::timeout, this, [this] {
+            const auto now = std::chrono::steady_clock::now();
+            longest_ = std::max(longest_, now - last_);
+            last_ = now;
+        });
+        last_ = std::chrono::steady_clock::now();
+        timer_.start(5);
+    }
+    double LongestMs() const { return std::chrono::duration<double, std::milli>(longest_).count(); }
+
+private:
+    QTimer timer_;
+    std::chrono::steady_clock::time_point last_;
+    std::chrono::steady_clock::duration longest_{};
+};
+
 // Lets the window thread finish what the last page left it (the engine composites on it) for
 // a moment, so that each measured double-click starts from a quiet window.
 void Settle() {
@@ -147,16 +176,20 @@ void Settle() {
 }
 
 // Notes when the view has painted a page that finished loading: the first paint of its
-// rendering widget after loadFinished.
+// rendering widget after the browser area reported the page shown (the view's loadFinished).
+// The benchmark does not link the web engine: like the program, it loads it only through the
+// page view module, and knows the view only as a widget.
 class PageWatcher : public QObject {
 public:
     bool painted = false;
+    std::chrono::steady_clock::time_point loadedAt;  // of the page last loaded
 
-    void Watch(QWebEngineView* view) {
+    void Watch(qt::BrowserArea* area, QWidget* view) {
         if (view == view_) return;
         view_ = view;
-        QObject::connect(view, &QWebEngineView::loadFinished, this, [this](bool ok) {
-            if (!ok) return;
+        QObject::connect(area, &qt::BrowserArea::pageShown, this, [this] {
+            if (!view_) return;
+            loadedAt = std::chrono::steady_clock::now();
             QWidget* renderer = view_->focusProxy() != nullptr ? view_->focusProxy() : view_.data();
             renderer->installEventFilter(this);
             waitingForPaint_ = true;
@@ -188,7 +221,7 @@ protected:
     }
 
 private:
-    QPointer<QWebEngineView> view_;
+    QPointer<QWidget> view_;
     bool waitingForPaint_ = false;
 };
 
@@ -201,19 +234,46 @@ public:
         program_ = std::make_unique<Program>(toolkit_);
         program_->Start();
         QCoreApplication::processEvents();
-        const int row = toolkit_.InsertRow(hotlist_ui::kList);
-        toolkit_.SetCellText(hotlist_ui::kList, row, 1, "hot");
-        toolkit_.SetCurrentIndex(hotlist_ui::kList, row);
         area_ =
             toolkit_.Window(speedread_ui::kWindow)
                 ->findChild<qt::BrowserArea*>(QString::fromUtf8(speedread_ui::kBrowser.control));
+        if (area_ == nullptr) return;
         // The module is built beside the program, not beside this benchmark.
-        if (area_ != nullptr) area_->SetModulePaths({QString::fromUtf8(PAGE_VIEW_MODULE)});
+        area_->SetModulePaths({QString::fromUtf8(PAGE_VIEW_MODULE)});
+        QObject::connect(area_, &qt::BrowserArea::warmedUp, &watcher_,
+                         [this] { warmedUp_ = true; });
     }
     ~RunningProgram() {
         toolkit_.Shutdown();
         program_->End();
+        for (const std::string& path : writtenFiles_) std::filesystem::remove(path);
     }
+
+    // A board of one hot word in HotListWindow, its row selected, as a board double-click
+    // leaves it; then until the warm-up that its paint starts has loaded its page. False when
+    // that did not happen in time.
+    bool ShowBoardAndWarmUp() {
+        const StallProbe probe;
+        const auto start = std::chrono::steady_clock::now();
+        const int row = toolkit_.InsertRow(hotlist_ui::kList);
+        toolkit_.SetCellText(hotlist_ui::kList, row, 1, "hot");
+        toolkit_.SetCurrentIndex(hotlist_ui::kList, row);
+        QElapsedTimer waited;
+        waited.start();
+        while (!warmedUp_) {
+            if (waited.elapsed() > 20000) return false;
+            WaitForEvents();
+        }
+        warmUpMs =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count();
+        warmUpLongestStallMs = probe.LongestMs();
+        return WaitForView();
+    }
+    // From the board's rows given to the list until the warm-up's page had loaded, and the
+    // longest the window thread answered nothing meanwhile.
+    double warmUpMs = 0;
+    double warmUpLongestStallMs = 0;
 
     // The double-click on the hot word (组合框1 is on "直接阅读"), then until the article is
     // painted. False when it was not painted in time.
@@ -230,19 +290,35 @@ public:
             WaitForEvents();
         }
         toAddress += std::chrono::steady_clock::now() - start;
-        previous_ = before;
         shown_ = toolkit_.Address(speedread_ui::kBrowser);
-        return WaitForView() && watcher_.WaitUntilPainted();
+        if (!WaitForView() || !watcher_.WaitUntilPainted()) return false;
+        toLoaded += watcher_.loadedAt - start;
+        return true;
     }
-    // Spent from the double-click until the browser was given the page file, in all.
+    // Spent from the double-click until the browser was given the page file, and until the
+    // view had loaded it, in all.
     std::chrono::steady_clock::duration toAddress{};
-    // The page the browser shows now, shown again by itself.
-    // Each time the other of the last two pages, so that every one shown differs from the
-    // one before.
-    bool ShowAgain() {
+    std::chrono::steady_clock::duration toLoaded{};
+    // A written page shown by the view alone: the page of the last article, in files of the
+    // benchmark's own (the program removes its pages once the next is shown), two by turns,
+    // each numbered so that it differs from the one before. False when it was not painted.
+    bool ShowWrittenPage() {
+        if (page_.empty()) {
+            std::ifstream shown(shown_, std::ios::binary);
+            page_.assign(std::istreambuf_iterator<char>(shown), {});
+            if (page_.empty()) return false;
+        }
+        const std::string path = std::filesystem::temp_directory_path().string() +
+                                 "/article_view_bench_" + std::to_string(getpid()) + "_" +
+                                 std::to_string(written_ % 2) + ".html";
+        {
+            std::ofstream file(path, std::ios::binary | std::ios::trunc);
+            file << page_ << "<p>#" << ++written_ << "</p>";
+            if (!file) return false;
+        }
+        writtenFiles_.insert(path);
         watcher_.Reset();
-        std::swap(shown_, previous_);
-        toolkit_.SetAddress(speedread_ui::kBrowser, shown_);
+        toolkit_.SetAddress(speedread_ui::kBrowser, path);
         return watcher_.WaitUntilPainted();
     }
     bool HasBrowser() const { return area_ != nullptr; }
@@ -255,7 +331,10 @@ private:
             if (waited.elapsed() > 20000) return false;
             WaitForEvents();
         }
-        watcher_.Watch(area_->findChild<QWebEngineView*>());
+        for (QWidget* child :
+             area_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (child->inherits("QWebEngineView")) watcher_.Watch(area_, child);
+        }
         return true;
     }
 
@@ -263,8 +342,11 @@ private:
     std::unique_ptr<Program> program_;
     qt::BrowserArea* area_ = nullptr;
     PageWatcher watcher_;
+    bool warmedUp_ = false;
     std::string shown_;
-    std::string previous_;
+    std::string page_;  // the bytes ShowWrittenPage writes
+    int written_ = 0;
+    std::set<std::string> writtenFiles_;
 };
 
 // Made at the first use and ended by main() while the QApplication still stands: the web
@@ -286,39 +368,74 @@ void BM_HotWordToArticlePainted(benchmark::State& state) {
         state.SkipWithError("no browser area");
         return;
     }
-    // The first article also makes the view and starts the web engine: measured on its own.
-    static double coldMs = -1;
+    // The board and its warm-up, then the first article: measured on their own.
+    static double firstMs = -1;
+    static long beforeBoardKib = 0;
+    static long warmedKib = 0;
+    static long warmedEngineKib = 0;
     static long firstKib = 0;
     static long firstEngineKib = 0;
-    if (coldMs < 0) {
+    static double firstToAddressMs = 0;
+    static double firstToLoadedMs = 0;
+    if (firstMs < 0) {
+        beforeBoardKib = ResidentKib("/proc/self/status");
+        if (!program.ShowBoardAndWarmUp()) {
+            state.SkipWithError("the warm-up after the board did not end");
+            return;
+        }
+        warmedKib = ResidentKib("/proc/self/status");
+        warmedEngineKib = ChildrenResidentKib(getpid());
+        Settle();
         const auto start = std::chrono::steady_clock::now();
         if (!program.SpeedRead()) {
             state.SkipWithError("the first article was not painted");
             return;
         }
-        coldMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                     .count();
+        firstMs =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count();
         firstKib = ResidentKib("/proc/self/status");
         firstEngineKib = ChildrenResidentKib(getpid());
+        firstToAddressMs = std::chrono::duration<double, std::milli>(program.toAddress).count();
+        firstToLoadedMs = std::chrono::duration<double, std::milli>(program.toLoaded).count();
     }
     program.toAddress = {};
+    program.toLoaded = {};
     // The level after so many articles in all, the first one included.
     std::map<std::int64_t, long> levels{{1, firstKib}};
     std::int64_t shown = 1;
+    std::chrono::steady_clock::duration warm{};
     for (auto _ : state) {
         state.PauseTiming();
         Settle();
         state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
         if (!program.SpeedRead()) {
             state.SkipWithError("an article was not painted");
             break;
         }
+        warm += std::chrono::steady_clock::now() - start;
         if (++shown % 50 == 0 || shown == 10) levels[shown] = ResidentKib("/proc/self/status");
     }
     state.counters["to_address_ms"] =
         benchmark::Counter(std::chrono::duration<double, std::milli>(program.toAddress).count(),
                            benchmark::Counter::kAvgIterations);
-    state.counters["cold_first_ms"] = coldMs;
+    state.counters["to_loaded_ms"] =
+        benchmark::Counter(std::chrono::duration<double, std::milli>(program.toLoaded).count(),
+                           benchmark::Counter::kAvgIterations);
+    state.counters["first_after_board_ms"] = firstMs;
+    state.counters["first_to_address_ms"] = firstToAddressMs;
+    state.counters["first_to_loaded_ms"] = firstToLoadedMs;
+    if (shown > 1) {
+        const double warmMs = std::chrono::duration<double, std::milli>(warm).count() /
+                              static_cast<double>(shown - 1);
+        state.counters["first_over_warm"] = firstMs / warmMs;
+    }
+    state.counters["warm_up_ms"] = program.warmUpMs;
+    state.counters["warm_up_longest_stall_ms"] = program.warmUpLongestStallMs;
+    state.counters["rss_before_board_KiB"] = static_cast<double>(beforeBoardKib);
+    state.counters["rss_after_warm_up_KiB"] = static_cast<double>(warmedKib);
+    state.counters["engine_rss_after_warm_up_KiB"] = static_cast<double>(warmedEngineKib);
     for (const auto& [articles, kib] : levels) {
         state.counters["rss_after_" + std::to_string(articles) + "_KiB"] = static_cast<double>(kib);
     }
@@ -329,7 +446,11 @@ void BM_HotWordToArticlePainted(benchmark::State& state) {
 void BM_ViewShowsAWrittenPage(benchmark::State& state) {
     RunningProgram& program = Program();
     for (auto _ : state) {
-        if (!program.ShowAgain()) {
+        // From as quiet a window as each article starts from.
+        state.PauseTiming();
+        Settle();
+        state.ResumeTiming();
+        if (!program.ShowWrittenPage()) {
             state.SkipWithError("the page was not painted");
             break;
         }

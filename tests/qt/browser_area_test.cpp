@@ -14,6 +14,7 @@
 
 #include "qt/page_view/page_view.h"
 #include "qt/page_view/page_view_loader.h"
+#include "widget_test_support.h"
 
 namespace qelvora::testing {
 namespace {
@@ -186,6 +187,66 @@ TEST_F(BrowserAreaTest, ModuleThatFailedIsNotTriedAgain) {
     area_.Show(QStringLiteral("/tmp/1_2_4.html"));
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     EXPECT_FALSE(area_.HasView());
+}
+
+TEST_F(BrowserAreaTest, WarmUpMakesTheViewOnceAndTheFirstAddressShowsInIt) {
+    area_.SetModulePaths({Fake()});
+    QSignalSpy warmedUp(&area_, &BrowserArea::warmedUp);
+    area_.WarmUp("<p>warm</p>");
+    area_.WarmUp("<p>again</p>");
+    EXPECT_FALSE(area_.HasView()) << "the steps wait for an idle turn";
+    QWidget* view = nullptr;
+    ASSERT_TRUE(RunEventLoopUntil([&] {
+        view = area_.findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+        return view != nullptr && view->property("warmUps").toInt() > 0;
+    }));
+    RunEventLoopFor(std::chrono::milliseconds(100));
+    EXPECT_EQ(view->property("warmUps").toInt(), 1);
+    EXPECT_EQ(view->property("warmUpPage").toByteArray(), QByteArray("<p>warm</p>"));
+    view->setProperty("warmedUp", true);
+    EXPECT_EQ(warmedUp.size(), 1);
+
+    // The warm-up is no page shown; the first address goes to the same view.
+    QSignalSpy shown(&area_, &BrowserArea::pageShown);
+    area_.Show(QStringLiteral("/tmp/1_2_3.html"));
+    EXPECT_EQ(area_.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly),
+              QList<QWidget*>{view});
+    EXPECT_EQ(Shown(area_), QStringList{QStringLiteral("file:///tmp/1_2_3.html")});
+    EXPECT_EQ(shown.size(), 0);
+    area_.WarmUp("<p>late</p>");
+    EXPECT_EQ(view->property("warmUps").toInt(), 1);
+}
+
+// Nobody asked for a page yet: a module that cannot make a view says nothing at the warm-up,
+// and the first address tries again and tells the failure where the page would have been.
+// An address shown before the warm-up's steps ran makes the view; the steps left make
+// nothing more and load nothing into it.
+TEST_F(BrowserAreaTest, AddressShownBeforeTheWarmUpRanEndsIt) {
+    area_.SetModulePaths({Fake()});
+    area_.WarmUp("<p>warm</p>");
+    area_.Show(QStringLiteral("/tmp/1_2_3.html"));
+    RunEventLoopFor(std::chrono::milliseconds(200));
+    const QList<QWidget*> views =
+        area_.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(views.size(), 1);
+    EXPECT_EQ(views[0]->property("warmUps").toInt(), 0);
+    EXPECT_EQ(Shown(area_), QStringList{QStringLiteral("file:///tmp/1_2_3.html")});
+}
+
+TEST_F(BrowserAreaTest, WarmUpThatCannotMakeTheViewIsSilentAndTheFirstAddressTells) {
+    area_.SetModulePaths({QStringLiteral(REFUSING_PAGE_VIEW_MODULE)});
+    ::testing::internal::CaptureStderr();
+    area_.WarmUp("<p>warm</p>");
+    RunEventLoopFor(std::chrono::milliseconds(200));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_FALSE(area_.HasView());
+    EXPECT_TRUE(area_.FailureText().isEmpty());
+
+    ::testing::internal::CaptureStderr();
+    area_.Show(QStringLiteral("/tmp/1_2_3.html"));
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("refused for the test"), std::string::npos) << said;
+    EXPECT_FALSE(area_.FailureText().isEmpty());
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QEventLoop>
 #include <QTest>
+#include <QTimer>
 #include <thread>
 
 #include "platform/codepage.h"
@@ -49,6 +51,22 @@ bool ProcessEventsUntil(const std::function<bool()>& done, std::chrono::millisec
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
+}
+
+bool RunEventLoopUntil(const std::function<bool()>& done, std::chrono::milliseconds deadline) {
+    const auto end = std::chrono::steady_clock::now() + deadline;
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done() || std::chrono::steady_clock::now() > end) loop.quit();
+    });
+    poll.start(10);
+    if (!done()) loop.exec();
+    return done();
+}
+
+void RunEventLoopFor(std::chrono::milliseconds time) {
+    RunEventLoopUntil([] { return false; }, time);
 }
 
 bool WaitForFramedSize(QWidget* window, QSize outer) {

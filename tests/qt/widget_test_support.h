@@ -34,6 +34,13 @@ std::string EventKindName(EventKind kind);
 bool ProcessEventsUntil(const std::function<bool()>& done,
                         std::chrono::milliseconds deadline = std::chrono::seconds(20));
 
+// Runs an event loop, which waits whenever it has nothing to do as the program's does, until
+// done() holds or the deadline passes; returns done(). Work kept for an idle turn runs only
+// in such a loop: processing events by hand never waits.
+bool RunEventLoopUntil(const std::function<bool()>& done,
+                       std::chrono::milliseconds deadline = std::chrono::seconds(20));
+void RunEventLoopFor(std::chrono::milliseconds time);
+
 // Processes events until the window system has framed window (its frame is known) and its
 // outer size, frame included, is outer; returns whether that came about.
 bool WaitForFramedSize(QWidget* window, QSize outer);

@@ -7,6 +7,7 @@
 // tree with the same compiler and the same Qt, so a C++ interface across the boundary is safe;
 // only the factory's name needs C linkage to be found by name.
 
+class QByteArray;
 class QString;
 class QUrl;
 class QWidget;
@@ -23,6 +24,9 @@ public:
     // The user chose a link to an http or https address in the page. The view does not follow
     // it: no page takes the view elsewhere.
     virtual void LinkChosen(const QUrl& link) = 0;
+    // The warm-up has ended: its page has loaded (or failed to) and the blank page after it
+    // too, or an address shown meanwhile cut it short.
+    virtual void WarmedUp() = 0;
 };
 
 class PageView {
@@ -35,6 +39,12 @@ public:
     virtual QWidget* Widget() = 0;
     // Loads the address, also when it is the one already shown: then the page is read again.
     virtual void Show(const QUrl& address) = 0;
+    // Loads page (HTML in the local code page, as the page files are written), then a blank
+    // page, so that the first address shown finds the engine's page process started, its
+    // fonts, style and painting ready. The view shows page as any other: for a warm-up the
+    // user must not notice, it looks like the blank page (white on white). Never reported as
+    // shown; an address given to Show meanwhile takes its place.
+    virtual void WarmUp(const QByteArray& page) = 0;
     // Who is told about the pages shown and the links chosen; nullptr: nobody. Not owned.
     virtual void SetListener(PageViewListener* listener) = 0;
 };

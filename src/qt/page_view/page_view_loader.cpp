@@ -65,4 +65,21 @@ LoadedPageView CreatePageView(const QStringList& paths, QWidget* parent) {
     return {nullptr, failures.join(QStringLiteral("; "))};
 }
 
+bool PreparePageViewContext(const QStringList& paths) {
+    for (const QString& path : paths) {
+        if (!QFileInfo::exists(path)) continue;
+        ShareOpenGlContexts();
+        return true;
+    }
+    return false;
+}
+
+void PreloadPageViewModule(const QStringList& paths) {
+    for (const QString& path : paths) {
+        if (!QFileInfo::exists(path)) continue;
+        // Loaded, it stays: QLibrary unloads only when asked to.
+        if (QLibrary(path).load()) return;
+    }
+}
+
 }  // namespace qelvora::qt

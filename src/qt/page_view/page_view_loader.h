@@ -24,4 +24,11 @@ struct LoadedPageView {
 // again.
 LoadedPageView CreatePageView(const QStringList& paths, QWidget* parent);
 
+// The first two parts of CreatePageView, for a start in steps: whether any module of paths
+// exists, making the OpenGL context the engine needs when one does; and loading the first
+// that loads, with the engine's libraries, without making a view. Quiet: CreatePageView tells
+// what failed.
+bool PreparePageViewContext(const QStringList& paths);
+void PreloadPageViewModule(const QStringList& paths);
+
 }  // namespace qelvora::qt

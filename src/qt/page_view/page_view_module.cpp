@@ -219,6 +219,9 @@ public:
         settings->setAttribute(QWebEngineSettings::PdfViewerEnabled, false);
         settings->setAttribute(QWebEngineSettings::LocalStorageEnabled, false);
         settings->setAttribute(QWebEngineSettings::WebGLEnabled, false);
+        // A page loaded while the user works in another window (the warm-up, or an article
+        // still arriving) must not take the keyboard from it.
+        settings->setAttribute(QWebEngineSettings::FocusOnNavigationEnabled, false);
         settings->setDefaultTextEncoding(QString::fromLatin1(kPageCharset));
         // Families the system has, so that the page's own, which it lacks, fall back to sans.
         const PageFonts fonts = PageFontFamilies();
@@ -241,6 +244,19 @@ public:
         // The window shows its own menu instead of the engine's.
         setContextMenuPolicy(Qt::CustomContextMenu);
         connect(page_, &QWebEnginePage::loadFinished, this, [this](bool) {
+            // The first load to end after a warm-up is the warm-up's, even when an address
+            // shown meanwhile cut it short. Its page gives way to a blank one, so that
+            // nothing of it stays for the keyboard or a screen reader; that one's end is the
+            // warm-up's.
+            if (warmUp_ == WarmUpStep::Page && showing_.isEmpty()) {
+                warmUp_ = WarmUpStep::Blank;
+                ExpectAndLoad(QUrl(QStringLiteral("about:blank")));
+                return;
+            }
+            if (warmUp_ == WarmUpStep::Page || warmUp_ == WarmUpStep::Blank) {
+                warmUp_ = WarmUpStep::Done;
+                if (listener_ != nullptr) listener_->WarmedUp();
+            }
             if (listener_ != nullptr && !showing_.isEmpty()) listener_->PageShown(showing_);
         });
     }
@@ -256,6 +272,17 @@ public:
     void SetListener(PageViewListener* listener) override {
         listener_ = listener;
         page_->SetListener(listener);
+    }
+
+    void WarmUp(const QByteArray& page) override {
+        // Once, and never over a page asked for.
+        if (warmUp_ != WarmUpStep::None || !showing_.isEmpty()) return;
+        warmUp_ = WarmUpStep::Page;
+        // The page comes as a data: URL, which the page and the request filter each let
+        // through once; the address expected only needs to be one.
+        page_->Expect(QUrl(QStringLiteral("about:blank")));
+        requests_->Expect(QUrl(), true);
+        setContent(page, QStringLiteral("text/html;charset=") + QString::fromLatin1(kPageCharset));
     }
 
     void Show(const QUrl& address) override {
@@ -288,11 +315,20 @@ public:
     }
 
 private:
+    enum class WarmUpStep { None, Page, Blank, Done };
+
+    void ExpectAndLoad(const QUrl& address) {
+        page_->Expect(address);
+        requests_->Expect(address, false);
+        load(address);
+    }
+
     QWebEngineProfile* profile_;
     PageRequests* requests_;
     ArticlePage* page_ = nullptr;
     PageViewListener* listener_ = nullptr;
     QUrl showing_;
+    WarmUpStep warmUp_ = WarmUpStep::None;
 };
 
 }  // namespace

@@ -4,10 +4,13 @@
 #include <QEvent>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <QVariant>
+#include <QWindow>
 #include <cstdio>
 
 #include "qt/page_view/page_view.h"
 #include "qt/page_view/page_view_loader.h"
+#include "qt/toolkit/run_when_idle.h"
 
 namespace qelvora::qt {
 
@@ -28,6 +31,10 @@ public:
         const QString scheme = link.scheme().toLower();
         if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) return;
         emit area_.linkChosen(link);
+    }
+    void WarmedUp() override {
+        area_.ShowWithoutActivating(false);
+        emit area_.warmedUp();
     }
 
 private:
@@ -113,6 +120,8 @@ QString BrowserArea::FailureText() const {
 }
 
 void BrowserArea::Show(const QString& address) {
+    // A page asked for ends the warm-up's care for the keyboard: this is the user's window now.
+    ShowWithoutActivating(false);
     if (viewWidget_.isNull()) view_ = nullptr;
     if (view_ == nullptr) {
         if (address.isEmpty() || failed_) return;
@@ -123,13 +132,68 @@ void BrowserArea::Show(const QString& address) {
     view_->Show(address.isEmpty() ? QUrl(QStringLiteral("about:blank")) : PageUrl(address));
 }
 
+void BrowserArea::WarmUp(const QByteArray& page) {
+    if (warmUpAsked_ || failed_ || !viewWidget_.isNull()) return;
+    warmUpAsked_ = true;
+    // Each step holds the window thread for a while (in all some 300 ms on a loaded machine,
+    // the view the longest part): one per idle turn, so that input and paints come between.
+    // An address shown meanwhile makes the view itself, and the steps left end there.
+    RunWhenIdle(this, [this, page] {
+        if (!WarmingUp() || !PreparePageViewContext(modulePaths_)) return;
+        RunWhenIdle(this, [this, page] {
+            if (!WarmingUp()) return;
+            PreloadPageViewModule(modulePaths_);
+            RunWhenIdle(this, [this, page] {
+                if (!WarmingUp()) return;
+                const LoadedPageView loaded = CreatePageView(modulePaths_, this);
+                // A failure is not told yet: nobody asked for a page. The first address
+                // tries again and says why where it would have been shown.
+                if (loaded.view == nullptr) return;
+                ShowWithoutActivating(true);
+                AdoptView(loaded.view);
+                RunWhenIdle(this, [this, page] {
+                    if (viewWidget_ && view_ != nullptr) view_->WarmUp(page);
+                });
+            });
+        });
+    });
+}
+
+bool BrowserArea::WarmingUp() const { return !failed_ && viewWidget_.isNull(); }
+
+void BrowserArea::ShowWithoutActivating(bool without) {
+    QWidget* top = window();
+    if (without == keepingKeyboardAway_ || top == nullptr) return;
+    keepingKeyboardAway_ = without;
+    if (without) {
+        // The window the user works in keeps the keyboard, unless this one was meant not to
+        // take it anyway.
+        if (top->testAttribute(Qt::WA_ShowWithoutActivating)) {
+            keepingKeyboardAway_ = false;
+            return;
+        }
+        top->setAttribute(Qt::WA_ShowWithoutActivating, true);
+        return;
+    }
+    top->setAttribute(Qt::WA_ShowWithoutActivating, false);
+    // Qt notes the attribute on the window system's window, which may have been made anew
+    // meanwhile, and does not take it back there: later shows activate as before.
+    if (QWindow* handle = top->windowHandle()) {
+        handle->setProperty("_q_showWithoutActivating", QVariant());
+    }
+}
+
 void BrowserArea::MakeView() {
     const LoadedPageView loaded = CreatePageView(modulePaths_, this);
     if (loaded.view == nullptr) {
         ShowFailure(loaded.error);
         return;
     }
-    view_ = loaded.view;
+    AdoptView(loaded.view);
+}
+
+void BrowserArea::AdoptView(PageView* view) {
+    view_ = view;
     viewWidget_ = view_->Widget();
     listener_ = new Listener(*this);
     view_->SetListener(listener_);

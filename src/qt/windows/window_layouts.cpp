@@ -4,6 +4,7 @@
 #include "controls/speed_read_controls.h"
 #include "qt/toolkit/qt_toolkit.h"
 #include "qt/windows/hot_list_window_layout.h"
+#include "qt/windows/page_view_warm_up.h"
 #include "qt/windows/speed_read_window_layout.h"
 #include "qt/windows/window_accessibility.h"
 
@@ -11,7 +12,11 @@ namespace qelvora::qt {
 
 void RegisterWindowLayouts(QtToolkit& toolkit) {
     InstallWindowAccessibility();
-    toolkit.RegisterLayout(hotlist_ui::kWindow, BuildHotListWindow);
+    toolkit.RegisterLayout(hotlist_ui::kWindow, [&toolkit] {
+        ToolkitWindow* window = BuildHotListWindow();
+        WarmPageViewAfterFirstBoard(toolkit, window);
+        return window;
+    });
     toolkit.RegisterLayout(speedread_ui::kWindow, BuildSpeedReadWindow);
 }
 

@@ -2,7 +2,9 @@
 // view is a plain widget that keeps every address it is asked to show in its "shown" property
 // (no web engine), one that refuses to make a view, and one without the factory function.
 // A test plays the engine's part by setting the view's properties: "finished" (a URL) tells
-// the listener that page was shown, "chosenLink" (a URL) that the user chose that link.
+// the listener that page was shown, "chosenLink" (a URL) that the user chose that link,
+// "warmedUp" (any value) that the warm-up page has loaded.
+#include <QByteArray>
 #include <QDynamicPropertyChangeEvent>
 #include <QEvent>
 #include <QStringList>
@@ -27,6 +29,12 @@ public:
         setProperty("shown", shown);
     }
 
+    // Counts the warm-ups in "warmUps" and keeps the last page in "warmUpPage".
+    void WarmUp(const QByteArray& page) override {
+        setProperty("warmUps", property("warmUps").toInt() + 1);
+        setProperty("warmUpPage", page);
+    }
+
     void SetListener(qelvora::qt::PageViewListener* listener) override { listener_ = listener; }
 
 protected:
@@ -37,6 +45,7 @@ protected:
             const QUrl url(property(name.constData()).toString());
             if (name == "finished") listener_->PageShown(url);
             if (name == "chosenLink") listener_->LinkChosen(url);
+            if (name == "warmedUp") listener_->WarmedUp();
         }
         return QWidget::event(event);
     }
