@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QSignalBlocker>
 
 #include "qt/toolkit/enter_as_double_click.h"
 
@@ -60,6 +61,9 @@ void ReportList::SelectRow(int row) {
 int ReportList::AppendRow() {
     const int row = rowCount();
     insertRow(row);
+    // The view learnt of the new row from the insertion and lays it out and paints it
+    // whole; a change signal for each of its blank cells would only make it look again.
+    const QSignalBlocker quiet(model());
     for (int column = 0; column < columnCount(); ++column) {
         auto* cell = new QTableWidgetItem();
         cell->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
@@ -68,7 +72,19 @@ int ReportList::AppendRow() {
     return row;
 }
 
-void ReportList::SettleLayout() { doItemsLayout(); }
+void ReportList::SettleLayout() {
+    // Only a layout the list has scheduled: a second fill pass that adds no row, the trend
+    // marks after the rows, leaves nothing to lay out again.
+    executeDelayedItemsLayout();
+}
+
+void ReportList::SuspendRowPainting() { viewport()->setUpdatesEnabled(false); }
+
+void ReportList::ResumeRowPainting() {
+    viewport()->setUpdatesEnabled(true);
+    SettleLayout();
+    viewport()->update();
+}
 
 void ReportList::mousePressEvent(QMouseEvent* event) {
     if (!indexAt(event->position().toPoint()).isValid()) clearSelection();
