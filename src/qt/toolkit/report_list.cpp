@@ -9,8 +9,25 @@
 #include "qt/toolkit/enter_as_double_click.h"
 
 namespace qelvora::qt {
+namespace {
+
+// Column headings whose height may be fixed. The list asks for its headings' size hint at
+// every layout of its rows, and the stock hint measures every heading's text for a height
+// that a fixed one then overrides: half the cost of laying out a board's rows.
+class HeadingsView : public QHeaderView {
+public:
+    using QHeaderView::QHeaderView;
+
+    QSize sizeHint() const override {
+        if (minimumHeight() != maximumHeight()) return QHeaderView::sizeHint();
+        return {length(), maximumHeight()};
+    }
+};
+
+}  // namespace
 
 ReportList::ReportList(QWidget* parent) : QTableWidget(parent) {
+    setHorizontalHeader(new HeadingsView(Qt::Horizontal, this));
     setShowGrid(true);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
