@@ -1,5 +1,6 @@
 #include "qt/toolkit/cell_colour_delegate.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QPainter>
 #include <QTextLayout>
@@ -7,6 +8,18 @@
 #include "qt/toolkit/qt_text.h"
 
 namespace qelvora::qt {
+namespace {
+
+// Whether the list's area is filled with colour before its cells paint: a cell's own fill in
+// that colour would only paint the same pixels again, once per cell of every paint.
+bool AreaIsFilledWith(const QWidget* widget, const QColor& colour) {
+    const auto* view = qobject_cast<const QAbstractScrollArea*>(widget);
+    if (view == nullptr) return false;
+    const QWidget* area = view->viewport();
+    return area->autoFillBackground() && area->palette().color(area->backgroundRole()) == colour;
+}
+
+}  // namespace
 
 CellColourDelegate::CellColourDelegate(ControlRef list, const CellColourSource& source,
                                        QObject* parent)
@@ -28,7 +41,9 @@ void CellColourDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     QStyleOptionViewItem cell(option);
     initStyleOption(&cell, index);
     cell.palette.setColor(QPalette::Text, ToQColor(colours->text));
-    cell.backgroundBrush = QBrush(ToQColor(colours->background));
+    const QColor background = ToQColor(colours->background);
+    cell.backgroundBrush =
+        AreaIsFilledWith(cell.widget, background) ? QBrush() : QBrush(background);
     if (PaintPlainCell(painter, cell)) return;
     const QWidget* widget = cell.widget;
     QStyle* style = widget != nullptr ? widget->style() : QApplication::style();
