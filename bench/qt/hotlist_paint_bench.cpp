@@ -14,6 +14,8 @@
 #include <QApplication>
 #include <QEvent>
 #include <QEventLoop>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTimer>
 #include <QWindow>
@@ -82,8 +84,13 @@ class PaintWatcher : public QObject {
 public:
     explicit PaintWatcher(QTableWidget* list) : list_(list) {
         list_->viewport()->installEventFilter(this);
+        list_->verticalScrollBar()->installEventFilter(this);
+        list_->horizontalHeader()->viewport()->installEventFilter(this);
     }
     int paints = 0;
+    // The scroll bar and the headings, which a double-click hides and shows, and resizes.
+    int scrollBarPaints = 0;
+    int headingPaints = 0;
     int filledPaints = 0;
     int partialPaints = 0;
 
@@ -94,8 +101,16 @@ public:
     }
 
 protected:
-    bool eventFilter(QObject*, QEvent* event) override {
+    bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::Paint) return false;
+        if (watched == list_->verticalScrollBar()) {
+            ++scrollBarPaints;
+            return false;
+        }
+        if (watched != list_->viewport()) {
+            ++headingPaints;
+            return false;
+        }
         ++paints;
         if (Filled()) {
             ++filledPaints;
@@ -171,6 +186,8 @@ void DoubleClickToPaintedRows(benchmark::State& state, int treeItem) {
     const int paintsBefore = watcher.paints;
     const int filledBefore = watcher.filledPaints;
     const int partialBefore = watcher.partialPaints;
+    const int scrollBarBefore = watcher.scrollBarPaints;
+    const int headingBefore = watcher.headingPaints;
     for (auto _ : state) {
         running.DoubleClickAndWaitForRows();
         state.PauseTiming();
@@ -183,6 +200,10 @@ void DoubleClickToPaintedRows(benchmark::State& state, int treeItem) {
         Counter(watcher.filledPaints - filledBefore, Counter::kAvgIterations);
     state.counters["partial_paints"] =
         Counter(watcher.partialPaints - partialBefore, Counter::kAvgIterations);
+    state.counters["scroll_bar_paints"] =
+        Counter(watcher.scrollBarPaints - scrollBarBefore, Counter::kAvgIterations);
+    state.counters["heading_paints"] =
+        Counter(watcher.headingPaints - headingBefore, Counter::kAvgIterations);
 }
 
 // The size the program gives its list, for the stock list to paint the same area.
