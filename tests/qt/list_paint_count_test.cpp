@@ -34,19 +34,29 @@ class PaintLog : public QObject {
 public:
     explicit PaintLog(QTableWidget* list) : list_(list) {
         list_->viewport()->installEventFilter(this);
+        list_->verticalScrollBar()->installEventFilter(this);
     }
-    ~PaintLog() override { list_->viewport()->removeEventFilter(this); }
+    ~PaintLog() override {
+        list_->viewport()->removeEventFilter(this);
+        list_->verticalScrollBar()->removeEventFilter(this);
+    }
 
     int empty = 0;
     int partial = 0;  // some rows, or rows whose last cell is still blank
     int filled = 0;
+    // The scroll bar, which hides with the emptied list and shows with the board.
+    int scrollBar = 0;
 
     int Total() const { return empty + partial + filled; }
-    void Clear() { empty = partial = filled = 0; }
+    void Clear() { empty = partial = filled = scrollBar = 0; }
 
 protected:
-    bool eventFilter(QObject*, QEvent* event) override {
+    bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::Paint) return false;
+        if (watched == list_->verticalScrollBar()) {
+            ++scrollBar;
+            return false;
+        }
         const int rows = list_->rowCount();
         const QTableWidgetItem* last = rows > 0 ? list_->item(rows - 1, ui::kTrendColumn) : nullptr;
         if (rows == 0) {
@@ -142,6 +152,8 @@ TEST_F(ListPaintCountTest, DoubleClickShowsTheEmptiedListThenTheWholeBoardInOneP
         EXPECT_EQ(paints_->partial, 0) << "no half-filled list reaches the screen";
         EXPECT_LE(paints_->empty, 1);
         EXPECT_LE(paints_->Total(), 2);
+        EXPECT_TRUE(list_->verticalScrollBar()->isVisible()) << "50 rows overflow the list";
+        EXPECT_LE(paints_->scrollBar, 1) << "the scroll bar the board calls for paints once";
     }
 }
 

@@ -1,9 +1,11 @@
 #include "qt/toolkit/report_list.h"
 
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QSignalBlocker>
 
 #include "qt/toolkit/enter_as_double_click.h"
@@ -100,7 +102,20 @@ void ReportList::SuspendRowPainting() { viewport()->setUpdatesEnabled(false); }
 void ReportList::ResumeRowPainting() {
     viewport()->setUpdatesEnabled(true);
     SettleLayout();
+    ShowOrHideScrollBarsNow();
     viewport()->update();
+}
+
+void ReportList::ShowOrHideScrollBarsNow() {
+    // The scroll area shows or hides a bar for its new range in a queued call, and a widget
+    // that shows asks for its own paint in a posted event. Both would come after the paint
+    // the rows have already asked for, which then paints a newly shown bar, and the posted
+    // event paints it a second time. Delivered now, they join that one paint.
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    for (QScrollBar* bar : {verticalScrollBar(), horizontalScrollBar()}) {
+        QCoreApplication::sendPostedEvents(bar->parentWidget(), QEvent::UpdateLater);
+        QCoreApplication::sendPostedEvents(bar, QEvent::UpdateLater);
+    }
 }
 
 void ReportList::mousePressEvent(QMouseEvent* event) {

@@ -44,6 +44,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void ShowOrHideScrollBarsNow();
+
     std::function<void()> doubleClicked_;
     QString placeholder_;
 };
