@@ -4,6 +4,11 @@
 // CurrentBoardUrl at the board of the tree's current item, sets the caption and starts a
 // HotListWorker, which supersedes any fetch still in flight. The worker is also given the
 // addresses of the board's data on the board service, for a board that has them (BoardDataTab).
+//
+// A board selection empties the list at once: the user asked for another board. A timer
+// refresh empties it together with the arrival of the new rows, in the same window-thread
+// slot: the old rows stay, selectable and scrollable, while the page is fetched, and the list
+// then paints once, with the new rows, instead of flashing empty every period.
 
 #include <memory>
 #include <string>
@@ -29,7 +34,9 @@ public:
     // Double-click on 树型框1: fetches the current board, caption "Qelvora-Drimmet  —  ".
     void SelectBoard();
     // Elapsed period of 时钟1: fetches the current board, caption "Qelvora  —  ". The tree
-    // is read afresh, so it fetches whatever board is selected now.
+    // is read afresh, so it fetches whatever board is selected now. The list keeps its rows
+    // until the fetch writes into it; a fetch superseded before then leaves them to the
+    // fetch that superseded it.
     void RefreshBoard();
 
     // The address the newest fetch asked for; empty before the first one.
@@ -42,7 +49,8 @@ public:
     static Text BoardDataAnswerUrl(const std::string& boardBase, std::string_view tab);
 
 private:
-    void StartFetch(const Text& captionPrefix);
+    enum class Emptying { AtOnce, WithTheNewRows };
+    void StartFetch(const Text& captionPrefix, Emptying emptying);
 
     Toolkit& ui_;
     CellColourRegistry& colours_;

@@ -41,18 +41,18 @@ void CellColourRegistry::SetCellColour(const std::string& parentWindow, const Co
 
 std::optional<CellColours> CellColourRegistry::ColoursOf(const ControlRef& list, int row,
                                                          int column) const {
-    // Read before locking: ColoursOf runs on the window thread, so this read is direct, and
-    // no toolkit call is ever made while holding mutex_.
-    const Colour listBackground = ui_.TextBackgroundColour(list);
-
-    std::lock_guard lock(mutex_);
-    const ListColourRecord* record = FindRecord(list);
-    if (record == nullptr) return std::nullopt;
-    const auto entry = record->entries.find(CellKey(row, column));
-    if (entry != record->entries.end()) return entry->second;
+    {
+        std::lock_guard lock(mutex_);
+        const ListColourRecord* record = FindRecord(list);
+        if (record == nullptr) return std::nullopt;
+        const auto entry = record->entries.find(CellKey(row, column));
+        if (entry != record->entries.end()) return entry->second;
+    }
     // A cell without colours of its own is black, even where an earlier cell of its row
-    // had others.
-    return CellColours{kBlack, listBackground};
+    // had others. The list's background is read after unlocking (see mutex_), and only for
+    // such a cell: the lookup runs for every painted cell, and finding the list by its name
+    // costs more than the rest of it.
+    return CellColours{kBlack, ui_.TextBackgroundColour(list)};
 }
 
 void CellColourRegistry::Release() {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <string>
@@ -48,6 +50,66 @@ TEST_F(BoardSelectionTest, TimerTickRefetchesTheSelectedBoardInsteadOfAddingToIt
     EXPECT_EQ(RequestTargets(), (std::vector<std::string>{"/buzz?b=1", "/buzz?b=1"}));
     EXPECT_EQ(Caption(), Local("Qelvora  —  实时热点"));
     EXPECT_EQ(Words(), std::vector<Text>{"gamma"});
+}
+
+// A refresh leaves the rows in place while it fetches, and replaces them in one go: the list
+// is emptied in the same window-thread slot as the new rows are written.
+TEST_F(BoardSelectionTest, TimerTickKeepsTheRowsUntilTheNewOnesReplaceThem) {
+    ui_.SetRunThreadsInline(false);
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<int> answered{0};
+    LoopbackServer held([&](const ReceivedRequest&, LoopbackConnection& reply) {
+        if (answered++ > 0) released.wait_for(10s);
+        reply.Send(LoopbackServer::Response(200, "OK", {}, Page({"old-1", "old-2"})));
+    });
+    BoardSelection selection(ui_, colours_, held.Url(""));
+    selection.SelectBoard();
+    for (int i = 0; i < 100 && Words().size() < 2; ++i) std::this_thread::sleep_for(50ms);
+    ASSERT_EQ(Words(), (std::vector<Text>{"old-1", "old-2"}));
+    ui_.ClearLog();
+
+    selection.RefreshBoard();
+    ASSERT_TRUE(held.WaitForRequests(2, 10s));
+    EXPECT_EQ(Caption(), Local("Qelvora  —  实时热点"));
+    EXPECT_EQ(Words(), (std::vector<Text>{"old-1", "old-2"}));
+    release.set_value();
+    // Joining stops the threads as the program end does: the refresh must have written.
+    const auto wrote = [this] {
+        const auto log = ui_.Log();
+        return std::any_of(log.begin(), log.end(),
+                           [](const std::string& e) { return e.starts_with("InsertRow"); });
+    };
+    for (int i = 0; i < 200 && !wrote(); ++i) std::this_thread::sleep_for(50ms);
+    ui_.JoinThreads();
+
+    EXPECT_EQ(Words(), (std::vector<Text>{"old-1", "old-2"}));
+    const auto log = ui_.Log();
+    const auto at = [&log](const std::string& start) {
+        return std::find_if(log.begin(), log.end(),
+                            [&](const std::string& entry) { return entry.starts_with(start); });
+    };
+    ASSERT_NE(at("DeleteAllRows"), log.end());
+    EXPECT_LT(at("StartThread"), at("DeleteAllRows"));
+    EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                            [](const std::string& e) { return e.starts_with("DeleteAllRows"); }),
+              1);
+    // Emptied, black text, nothing said, then the first new row: nothing between.
+    EXPECT_EQ(at("InsertRow") - at("DeleteAllRows"), 3);
+}
+
+// A refresh whose page fails still empties the list, and names the failure there.
+TEST_F(BoardSelectionTest, TimerTickWhoseFetchFailsEmptiesTheListAndSaysWhy) {
+    ui_.SetCurrentIndex(kTree, kBoard62Item);
+    Serve("/buzz?b=62", {.body = Page({"alpha"})});
+    selection_.SelectBoard();
+    ASSERT_EQ(Words(), std::vector<Text>{"alpha"});
+
+    Serve("/buzz?b=62", {.status = 503, .reason = "Service Unavailable", .body = "busy"});
+    selection_.RefreshBoard();
+
+    EXPECT_TRUE(ListRows().empty());
+    EXPECT_EQ(ui_.PlaceholderText(kList), "503 Service Unavailable");
 }
 
 TEST_F(BoardSelectionTest, TimerTickFetchesWhateverBoardIsSelectedNow) {

@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QImage>
+#include <QPainter>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <map>
@@ -82,7 +84,11 @@ protected:
     }
 
     void ExpectSamePixelsAsTheStyle() {
-        const QImage own = PaintedBy(new CellColourDelegate(kList, colours_, &list_));
+        ExpectSamePixelsAsTheStyle(PaintedBy(new CellColourDelegate(kList, colours_, &list_)));
+    }
+
+    // own: the list as the delegate under test painted it.
+    void ExpectSamePixelsAsTheStyle(const QImage& own) {
         const QImage styled = PaintedBy(new StyleColoursDelegate(colours_, &list_));
         ASSERT_EQ(own.size(), styled.size());
         for (int row = 0; row < list_.rowCount(); ++row) {
@@ -127,6 +133,43 @@ TEST_F(CellColourDelegateTest, SelectedAndCurrentRowsLookAsTheStylePaintsThem) {
     list_.SelectRow(1);
     list_.setCurrentCell(2, 1, QItemSelectionModel::NoUpdate);
     ExpectSamePixelsAsTheStyle();
+}
+
+// The delegate keeps each text laid out from one paint to the next: a repaint, a cell whose
+// text changed and a column whose width changed must still look as the style paints them.
+TEST_F(CellColourDelegateTest, RepaintsFromKeptLayoutsLookAsTheStylePaintsThem) {
+    AddRow({"1", "热点新闻", "新", "123456", "↑"});
+    AddRow({"22", "Mixed 混排 text", "-", "9", "↓"});
+    list_.item(1, 3)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    colours_.Set(0, 2, {kRed, kWhite});
+    auto* own = new CellColourDelegate(kList, colours_, &list_);
+    list_.setItemDelegate(own);
+    const QImage first = list_.viewport()->grab().toImage();
+    EXPECT_GT(own->LaidOutTexts(), 0u);
+    EXPECT_EQ(list_.viewport()->grab().toImage(), first);
+
+    list_.item(0, 1)->setText(QString::fromUtf8("换了的词"));
+    list_.setColumnWidth(3, 90);  // the right-aligned index moves
+    list_.setColumnWidth(1, 60);  // "Mixed 混排 text" no longer fits: elided
+    ExpectSamePixelsAsTheStyle(list_.viewport()->grab().toImage());
+}
+
+// A page can put any number of distinct texts in the list: the layouts kept are bounded.
+TEST_F(CellColourDelegateTest, KeptLayoutsAreBounded) {
+    AddRow({"", "", "", "", ""});
+    CellColourDelegate own(kList, colours_, nullptr);
+    QImage canvas(200, 40, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&canvas);
+    QStyleOptionViewItem option;
+    option.initFrom(&list_);
+    option.widget = &list_;
+    option.rect = QRect(0, 0, 120, 20);
+    const QModelIndex cell = list_.model()->index(0, 1);
+    for (int i = 0; i < 3 * static_cast<int>(CellColourDelegate::kMostLaidOutTexts); ++i) {
+        list_.item(0, 1)->setText(QString::number(i));
+        own.paint(&painter, option, cell);
+        ASSERT_LE(own.LaidOutTexts(), CellColourDelegate::kMostLaidOutTexts);
+    }
 }
 
 }  // namespace

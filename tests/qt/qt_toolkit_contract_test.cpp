@@ -1,4 +1,5 @@
 // The toolkit contract run against QtToolkit, on a window of each kind of control.
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
@@ -155,7 +156,12 @@ public:
     bool RedrawSuspended(const ControlRef& control) {
         auto* widget = toolkit_.Window(kContractWindow)
                            ->findChild<QWidget*>(QString::fromStdString(control.control));
-        return widget != nullptr && !widget->updatesEnabled();
+        if (widget == nullptr) return false;
+        // A list stops painting the area that shows its rows, which is all a fill changes.
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(widget)) {
+            return !area->viewport()->updatesEnabled();
+        }
+        return !widget->updatesEnabled();
     }
 
     std::string FocusedControl() {

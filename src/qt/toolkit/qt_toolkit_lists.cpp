@@ -160,14 +160,25 @@ void QtToolkit::Repaint(const ControlRef& control) {
     Post([this, control] {
         auto* widget = FindAs<QWidget>(control);
         if (widget == nullptr) return;
-        if (auto* area = qobject_cast<QAbstractScrollArea*>(widget)) area->viewport()->update();
+        // A list's rows are all in its area: its frame, headings and scroll bars stay as they
+        // are, and repainting them with it would only cost time.
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(widget)) {
+            area->viewport()->update();
+            return;
+        }
         widget->update();
     });
 }
 
 void QtToolkit::SuspendRedraw(const ControlRef& control) {
     Post([this, control] {
-        if (auto* widget = FindAs<QWidget>(control)) widget->setUpdatesEnabled(false);
+        auto* widget = FindAs<QWidget>(control);
+        if (widget == nullptr) return;
+        if (auto* report = qobject_cast<ReportList*>(widget)) {
+            report->SuspendRowPainting();
+            return;
+        }
+        widget->setUpdatesEnabled(false);
     });
 }
 
@@ -175,8 +186,11 @@ void QtToolkit::ResumeRedraw(const ControlRef& control) {
     Post([this, control] {
         auto* widget = FindAs<QWidget>(control);
         if (widget == nullptr) return;
+        if (auto* report = qobject_cast<ReportList*>(widget)) {
+            report->ResumeRowPainting();
+            return;
+        }
         widget->setUpdatesEnabled(true);
-        if (auto* report = qobject_cast<ReportList*>(widget)) report->SettleLayout();
         if (auto* area = qobject_cast<QAbstractScrollArea*>(widget)) area->viewport()->update();
         widget->update();
     });

@@ -1,15 +1,35 @@
 #include "qt/toolkit/report_list.h"
 
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
+#include <QSignalBlocker>
 
 #include "qt/toolkit/enter_as_double_click.h"
 
 namespace qelvora::qt {
+namespace {
+
+// Column headings whose height may be fixed. The list asks for its headings' size hint at
+// every layout of its rows, and the stock hint measures every heading's text for a height
+// that a fixed one then overrides: half the cost of laying out a board's rows.
+class HeadingsView : public QHeaderView {
+public:
+    using QHeaderView::QHeaderView;
+
+    QSize sizeHint() const override {
+        if (minimumHeight() != maximumHeight()) return QHeaderView::sizeHint();
+        return {length(), maximumHeight()};
+    }
+};
+
+}  // namespace
 
 ReportList::ReportList(QWidget* parent) : QTableWidget(parent) {
+    setHorizontalHeader(new HeadingsView(Qt::Horizontal, this));
     setShowGrid(true);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -60,6 +80,9 @@ void ReportList::SelectRow(int row) {
 int ReportList::AppendRow() {
     const int row = rowCount();
     insertRow(row);
+    // The view learnt of the new row from the insertion and lays it out and paints it
+    // whole; a change signal for each of its blank cells would only make it look again.
+    const QSignalBlocker quiet(model());
     for (int column = 0; column < columnCount(); ++column) {
         auto* cell = new QTableWidgetItem();
         cell->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
@@ -68,7 +91,32 @@ int ReportList::AppendRow() {
     return row;
 }
 
-void ReportList::SettleLayout() { doItemsLayout(); }
+void ReportList::SettleLayout() {
+    // Only a layout the list has scheduled: a second fill pass that adds no row, the trend
+    // marks after the rows, leaves nothing to lay out again.
+    executeDelayedItemsLayout();
+}
+
+void ReportList::SuspendRowPainting() { viewport()->setUpdatesEnabled(false); }
+
+void ReportList::ResumeRowPainting() {
+    viewport()->setUpdatesEnabled(true);
+    SettleLayout();
+    ShowOrHideScrollBarsNow();
+    viewport()->update();
+}
+
+void ReportList::ShowOrHideScrollBarsNow() {
+    // The scroll area shows or hides a bar for its new range in a queued call, and a widget
+    // that shows asks for its own paint in a posted event. Both would come after the paint
+    // the rows have already asked for, which then paints a newly shown bar, and the posted
+    // event paints it a second time. Delivered now, they join that one paint.
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    for (QScrollBar* bar : {verticalScrollBar(), horizontalScrollBar()}) {
+        QCoreApplication::sendPostedEvents(bar->parentWidget(), QEvent::UpdateLater);
+        QCoreApplication::sendPostedEvents(bar, QEvent::UpdateLater);
+    }
+}
 
 void ReportList::mousePressEvent(QMouseEvent* event) {
     if (!indexAt(event->position().toPoint()).isValid()) clearSelection();

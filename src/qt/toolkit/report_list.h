@@ -31,6 +31,11 @@ public:
     // scroll bar the new rows call for is already there when the list next paints, and the
     // list paints once at its final width instead of once before and once after.
     void SettleLayout();
+    // Redraw suspended and resumed, as a fill asks: only the rows' area stops painting, so
+    // that resuming repaints the rows alone, not the headings, frame and scroll bars, which
+    // the rows leave as they were (a scroll bar the rows call for paints itself).
+    void SuspendRowPainting();
+    void ResumeRowPainting();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -39,6 +44,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void ShowOrHideScrollBarsNow();
+
     std::function<void()> doubleClicked_;
     QString placeholder_;
 };
