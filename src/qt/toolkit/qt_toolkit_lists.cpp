@@ -122,7 +122,7 @@ Text QtToolkit::CellText(const ControlRef& list, int row, int column) {
 
 void QtToolkit::DeleteAllRows(const ControlRef& list) {
     Post([this, list] {
-        if (auto* report = FindAs<ReportList>(list)) report->setRowCount(0);
+        if (auto* report = FindAs<ReportList>(list)) report->RemoveAllRows();
     });
 }
 

@@ -49,6 +49,8 @@ ReportList::ReportList(QWidget* parent) : QTableWidget(parent) {
     colours.setColor(QPalette::Text, Qt::black);
     colours.setColor(QPalette::Base, Qt::white);
     setPalette(colours);
+    emptyPaintHold_.setSingleShot(true);
+    connect(&emptyPaintHold_, &QTimer::timeout, this, &ReportList::EndEmptyPaintHold);
 }
 
 void ReportList::SetDoubleClickHandler(std::function<void()> handler) {
@@ -58,6 +60,8 @@ void ReportList::SetDoubleClickHandler(std::function<void()> handler) {
 void ReportList::SetPlaceholderText(const QString& text) {
     if (text == placeholder_) return;
     placeholder_ = text;
+    // A line that says why the list is empty is worth showing now: no rows are coming.
+    if (!placeholder_.isEmpty()) EndEmptyPaintHold();
     viewport()->update();
 }
 
@@ -77,7 +81,46 @@ void ReportList::SelectRow(int row) {
     setCurrentCell(row, 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
+void ReportList::RemoveAllRows() {
+    if (!emptyPaintHeld_) {
+        emptyPaintHeld_ = true;
+        // Pinned before the rows go, while the bar still shows: their removal would hide it
+        // at the next layout. Its paints wait with the rows' area.
+        QScrollBar* bar = verticalScrollBar();
+        if (verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded && bar->isVisible()) {
+            setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+            bar->setUpdatesEnabled(false);
+            scrollBarPinned_ = true;
+        }
+        viewport()->setUpdatesEnabled(false);
+        emptyPaintHold_.start(emptyPaintHoldFor_);
+    }
+    setRowCount(0);
+}
+
+void ReportList::EndEmptyPaintHold() {
+    if (!emptyPaintHeld_) return;
+    emptyPaintHeld_ = false;
+    emptyPaintHold_.stop();
+    if (scrollBarPinned_) {
+        scrollBarPinned_ = false;
+        // Hidden now if the rows, or their absence, call for no bar; shown and painted once
+        // with its new range otherwise.
+        setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        verticalScrollBar()->setUpdatesEnabled(true);
+    }
+    AllowRowPaintingIfFree();
+}
+
+void ReportList::AllowRowPaintingIfFree() {
+    if (!rowPaintingSuspended_ && !emptyPaintHeld_) viewport()->setUpdatesEnabled(true);
+}
+
 int ReportList::AppendRow() {
+    // Rows added without a suspended redraw around them are painted on the next turn of the
+    // event loop, with whatever else this turn adds; a fill that suspends redraw paints them
+    // when it resumes, before that.
+    if (emptyPaintHeld_) emptyPaintHold_.start(0);
     const int row = rowCount();
     insertRow(row);
     // The view learnt of the new row from the insertion and lays it out and paints it
@@ -97,10 +140,18 @@ void ReportList::SettleLayout() {
     executeDelayedItemsLayout();
 }
 
-void ReportList::SuspendRowPainting() { viewport()->setUpdatesEnabled(false); }
+void ReportList::SuspendRowPainting() {
+    rowPaintingSuspended_ = true;
+    viewport()->setUpdatesEnabled(false);
+}
 
 void ReportList::ResumeRowPainting() {
-    viewport()->setUpdatesEnabled(true);
+    rowPaintingSuspended_ = false;
+    // Laid out first, so that a pinned scroll bar, let go, finds the new rows' range and
+    // stays where it is.
+    if (emptyPaintHeld_) SettleLayout();
+    EndEmptyPaintHold();
+    AllowRowPaintingIfFree();
     SettleLayout();
     ShowOrHideScrollBarsNow();
     viewport()->update();

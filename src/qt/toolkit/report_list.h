@@ -4,8 +4,14 @@
 // part below the rows included, a click there clears the selection, and it can show a line
 // of text while it has no rows. Enter (Return or the keypad's Enter) counts as a
 // double-click, so that the keyboard can do what the mouse does.
+//
+// Emptied, the list loses its rows at once, but holds back the paint of its empty area for
+// a moment (kEmptyPaintHold): rows that arrive meanwhile are painted in place of the old ones,
+// in one paint and without a white flash in between.
 
 #include <QTableWidget>
+#include <QTimer>
+#include <chrono>
 #include <functional>
 
 namespace qelvora::qt {
@@ -24,6 +30,20 @@ public:
     int CurrentRow() const;
     // Selects one row; an index outside the rows clears the selection.
     void SelectRow(int row);
+    // Removes every row now; the empty list paints when rows arrive and have been painted
+    // into it, when a line of placeholder text is set, or at the end of kEmptyPaintHold,
+    // whichever comes first. Emptying it again meanwhile does not move that end.
+    void RemoveAllRows();
+    // How long the emptied list waits for rows before it paints empty. A board's rows come
+    // within tens of milliseconds of the emptying, and painting the empty list first costs
+    // a whole paint of the list that nobody gets to read; a slow or failing fetch still shows
+    // the empty list soon enough not to look stuck.
+    static constexpr std::chrono::milliseconds kEmptyPaintHold{100};
+    bool HoldsEmptyPaint() const { return emptyPaintHeld_; }
+    // Another hold, for the next emptying: a test that counts paints does not then depend on
+    // how fast a loaded machine brings the rows.
+    void SetEmptyPaintHold(std::chrono::milliseconds hold) { emptyPaintHoldFor_ = hold; }
+
     // Appends an empty row (every cell an item, so that it selects as a whole) and returns
     // its index.
     int AppendRow();
@@ -45,9 +65,19 @@ protected:
 
 private:
     void ShowOrHideScrollBarsNow();
+    void EndEmptyPaintHold();
+    // The rows' area paints unless a fill has suspended it or the emptied list is held.
+    void AllowRowPaintingIfFree();
 
     std::function<void()> doubleClicked_;
     QString placeholder_;
+    bool rowPaintingSuspended_ = false;
+    bool emptyPaintHeld_ = false;
+    // The vertical scroll bar, kept where it was while the emptied list is held: hidden and
+    // shown again it would move the headings' right edge twice, and paint them twice.
+    bool scrollBarPinned_ = false;
+    std::chrono::milliseconds emptyPaintHoldFor_ = kEmptyPaintHold;
+    QTimer emptyPaintHold_;
 };
 
 }  // namespace qelvora::qt
