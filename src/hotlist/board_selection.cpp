@@ -65,9 +65,10 @@ void BoardSelection::StartFetch(const Text& captionPrefix) {
     const std::uint64_t generation = ticket.generation;
     StartLatestWork(ui_, std::move(ticket),
                     [addresses = std::move(addresses), generation, fetches = fetches_, &ui = ui_,
-                     &colours = colours_](std::stop_token stop) {
+                     &colours = colours_, board, afterFill = afterFill_](std::stop_token stop) {
                         FetchGuard list(ui, colours, fetches, generation, std::move(stop));
                         HotListWorker(addresses, list);
+                        if (afterFill && !list.Cancelled()) afterFill(board, list);
                     });
 }
 

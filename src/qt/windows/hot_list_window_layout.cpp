@@ -1,5 +1,6 @@
 #include "qt/windows/hot_list_window_layout.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -131,6 +132,11 @@ QStatusBar* BuildStatusBar(QWidget* window) {
     auto* part = new QLabel(statusBar);
     part->setTextInteractionFlags(Qt::NoTextInteraction);
     statusBar->addWidget(part, 1);
+    // The history's part: how the board changed since its last fill.
+    auto* changes = new QLabel(statusBar);
+    changes->setObjectName(ControlName(ui::kHistoryStatus));
+    changes->setTextInteractionFlags(Qt::NoTextInteraction);
+    statusBar->addPermanentWidget(changes);
     return statusBar;
 }
 
@@ -140,6 +146,17 @@ void BuildMenu(QWidget* window) {
     menu->addSeparator();
     AddMenuEntry(menu, ui::kMenuBaidu);
     AddMenuEntry(menu, ui::kMenuWeibo);
+    // The history's entries, after the window's own.
+    menu->addSeparator();
+    AddMenuEntry(menu, ui::kMenuRecordHistory);
+    if (auto* record = menu->findChild<QAction*>(ControlName(ui::kMenuRecordHistory))) {
+        record->setCheckable(true);
+        record->setChecked(true);
+    }
+    AddMenuEntry(menu, ui::kMenuShowHistory);
+    AddMenuEntry(menu, ui::kMenuWatch);
+    AddMenuEntry(menu, ui::kMenuUnwatch);
+    AddMenuEntry(menu, ui::kMenuWatchList);
 }
 
 }  // namespace
