@@ -77,8 +77,8 @@ void BoardHistory::AfterFill(int board, FetchGuard& list) {
     std::vector<history::Notification> notifications;
     {
         std::lock_guard lock(mutex_);
-        notifications = history::DecideNotifications(previous ? &*previous : nullptr, fill, watch_,
-                                                     now, log_);
+        notifications =
+            history::DecideNotifications(previous ? &*previous : nullptr, fill, watch_, now, log_);
         lastFills_[board] = fill;
     }
 
@@ -195,14 +195,14 @@ DesktopNotification BoardHistory::NotificationOf(const history::Notification& no
     return DesktopNotification{.title = kTitle + notification.word,
                                .body = body,
                                .source = ui::kWindowRef,
-                               .detail = NotificationDetail(notification.board,
-                                                            notification.word)};
+                               .detail = NotificationDetail(notification.board, notification.word)};
 }
 
 Text BoardHistory::BoardName(int board) {
     const auto items = BoardCatalogue::Items();
     for (std::size_t index = 0; index < items.size(); ++index) {
-        if (items[index].boardNumber == board) return BoardCatalogue::LocalText(static_cast<int>(index));
+        if (items[index].boardNumber == board)
+            return BoardCatalogue::LocalText(static_cast<int>(index));
     }
     return std::to_string(board);
 }

@@ -784,7 +784,8 @@ TYPED_TEST_P(ToolkitContractTest, TheSaveQuestionGivesThePathChosenOrNothing) {
 
     std::string fromWorker = "unset";
     this->adapter_.AnswerNextSaveQuestion("");  // the user cancelled
-    this->OnWorker([&] { fromWorker = kit.AskSaveFileName(title, "x.csv", filter, kContractWindow); });
+    this->OnWorker(
+        [&] { fromWorker = kit.AskSaveFileName(title, "x.csv", filter, kContractWindow); });
     EXPECT_EQ(fromWorker, "");
 }
 
@@ -840,8 +841,7 @@ REGISTER_TYPED_TEST_SUITE_P(
     OnlyAbsoluteValidAddressesAreOpened, RandomNumbersReachBothBoundsSeededOrNot,
     ProcessingPendingEventsLandsAWorkersWrites, EventsGoToTheHandlerBoundLast,
     CellToolTipsStayWithTheirCellsUntilTheRowsGo, AChartKeepsTheLinesItWasGivenLast,
-    TheSaveQuestionGivesThePathChosenOrNothing,
-    WithoutAServiceOrATrayNotificationsAreRefusedAtOnce,
+    TheSaveQuestionGivesThePathChosenOrNothing, WithoutAServiceOrATrayNotificationsAreRefusedAtOnce,
     AMenuEntryKeepsItsCheckAndItsVisibility);
 
 }  // namespace qelvora::testing::contract

@@ -158,15 +158,16 @@ class HotWordStory(unittest.TestCase):
         row = [i for i, w in enumerate(FILLS[-1]) if w == "两会"][0]
         self.app.select_list_row(row)
         self.app.right_click_list_row(row)
-        self.assertTrue(self.snapshot_until(
-            lambda t: any(n["role"] == "menu item" and n["name"] == "查看历史…"
-                          for n in descendants(t)), 10) is not None)
-        self.assertTrue(self.bus.act("qelvora", "menu item", "查看历史…", "press"))
+        time.sleep(0.5)
+        # By keyboard, as far as the fifth entry: 复制热点词, 百度搜索, 微博搜索, 记录历史,
+        # 查看历史… (the separators are passed over).
+        self.app.xdotool("key", "--delay", "100", "Down", "Down", "Down", "Down", "Down",
+                         "Return")
         window = self.app.find_window("^历史记录 — 两会$", 10)
         time.sleep(1.0)  # the chart is drawn once the sightings are read
         x, y = self.app.window_position(window)
         shot_path = os.path.join(tempfile.gettempdir(), "qelvora-story-history-%d.png" % os.getpid())
-        subprocess.run(["import", "-display", self.app.display, "-window", window, shot_path],
+        subprocess.run(["import", "-display", self.app.display, "-window", str(window), shot_path],
                        check=True, timeout=30)
         print("history window: %s" % shot_path)
         shot = self.app.screenshot()

@@ -1,6 +1,8 @@
 // What the hot words' history adds to HotListWindow, driven as the program drives it: a board
 // fetched from a loopback service, the fill recorded by the fetch's worker into a store in a
 // temporary folder, at the times of a clock the test sets.
+#include "hotlist/hot_list_history.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,7 +15,6 @@
 #include "board_server_fixture.h"
 #include "controls/history_controls.h"
 #include "history/history_fixture.h"
-#include "hotlist/hot_list_history.h"
 
 namespace qelvora::testing {
 namespace {
@@ -44,9 +45,8 @@ protected:
     // A history as the program makes one at its start, over the test's folder.
     void Start() {
         history_.emplace(ui_, folder_.Path(), &clock_);
-        selection_.SetAfterFill([this](int board, FetchGuard& list) {
-            history_->History().AfterFill(board, list);
-        });
+        selection_.SetAfterFill(
+            [this](int board, FetchGuard& list) { history_->History().AfterFill(board, list); });
         history_->Start();
     }
 
@@ -86,15 +86,19 @@ protected:
 
 TEST_F(HotListHistoryTest, EachRowTellsItsStoryAndTheStatusBarCountsTheChanges) {
     ShowBoard(kBoard1Item, {"两会", "天气", "春节"});
-    EXPECT_EQ(ToolTipOf("天气"), Local("首次上榜 12-13 10:24 · 最高第2名 · 共出现1次 · 上次 10:24"));
+    EXPECT_EQ(ToolTipOf("天气"),
+              Local("首次上榜 12-13 10:24 · 最高第2名 · 共出现1次 · 上次 10:24"));
     // The board's first fill has nothing to compare with.
     EXPECT_EQ(Changes(), Text{});
 
     clock_.Advance(5 * kMinute);
     ShowBoard(kBoard1Item, {"天气", "新词", "两会"});
-    EXPECT_EQ(ToolTipOf("天气"), Local("首次上榜 12-13 10:24 · 最高第1名 · 共出现2次 · 上次 10:29"));
-    EXPECT_EQ(ToolTipOf("两会"), Local("首次上榜 12-13 10:24 · 最高第1名 · 共出现2次 · 上次 10:29"));
-    EXPECT_EQ(ToolTipOf("新词"), Local("首次上榜 12-13 10:29 · 最高第2名 · 共出现1次 · 上次 10:29"));
+    EXPECT_EQ(ToolTipOf("天气"),
+              Local("首次上榜 12-13 10:24 · 最高第1名 · 共出现2次 · 上次 10:29"));
+    EXPECT_EQ(ToolTipOf("两会"),
+              Local("首次上榜 12-13 10:24 · 最高第1名 · 共出现2次 · 上次 10:29"));
+    EXPECT_EQ(ToolTipOf("新词"),
+              Local("首次上榜 12-13 10:29 · 最高第2名 · 共出现1次 · 上次 10:29"));
     // Every cell of the row tells the same story, the rank's too.
     EXPECT_EQ(ui_.CellToolTip(ui::kList, RowOf("新词"), ui::kRankColumn), ToolTipOf("新词"));
     EXPECT_EQ(Changes(), Local("新上榜 1 · 下榜 1"));
@@ -125,7 +129,8 @@ TEST_F(HotListHistoryTest, AFailedFetchRecordsNothingAndKeepsTheLastComparison) 
     ShowBoard(kBoard1Item, {"两会", "天气"});
     // Compared with the fill that showed rows, not with the failure.
     EXPECT_EQ(Changes(), Local("新上榜 1 · 下榜 0"));
-    EXPECT_EQ(ToolTipOf("两会"), Local("首次上榜 12-13 10:24 · 最高第1名 · 共出现2次 · 上次 10:24"));
+    EXPECT_EQ(ToolTipOf("两会"),
+              Local("首次上榜 12-13 10:24 · 最高第1名 · 共出现2次 · 上次 10:24"));
 }
 
 TEST_F(HotListHistoryTest, RecordingOffWritesNothingAndTheChoiceLastsIntoTheNextRun) {
@@ -154,7 +159,8 @@ TEST_F(HotListHistoryTest, RecordingOffWritesNothingAndTheChoiceLastsIntoTheNext
     EXPECT_TRUE(ui_.Checked(ui::kMenuRecordHistory));
     ShowBoard(kBoard1Item, {"两会"});
     EXPECT_TRUE(std::filesystem::exists(Store()));
-    EXPECT_EQ(ToolTipOf("两会"), Local("首次上榜 12-13 10:24 · 最高第1名 · 共出现1次 · 上次 10:24"));
+    EXPECT_EQ(ToolTipOf("两会"),
+              Local("首次上榜 12-13 10:24 · 最高第1名 · 共出现1次 · 上次 10:24"));
 }
 
 TEST_F(HotListHistoryTest, TheMenuOffersToWatchOrToStopWatchingTheSelectedWord) {
@@ -226,7 +232,8 @@ TEST_F(HotListHistoryTest, WithoutANotificationServiceTheTrayThenTheStatusBarTel
     clock_.Advance(2 * kHour);
     ShowBoard(kBoard1Item, {"a", "新词"});
     EXPECT_EQ(ui_.TrayMessages().size(), 1U);
-    EXPECT_EQ(ui_.StatusText(ui::kStatusBar), Local("关注的热词上榜：新词: 实时热点 · 新上榜 · 第2名"));
+    EXPECT_EQ(ui_.StatusText(ui::kStatusBar),
+              Local("关注的热词上榜：新词: 实时热点 · 新上榜 · 第2名"));
 }
 
 TEST_F(HotListHistoryTest, ChoosingANotificationBringsTheWindowForwardWithTheWordSelected) {
@@ -266,7 +273,8 @@ TEST_F(HotListHistoryTest, ACorruptStoreIsSaidOnceAndRecordingGoesOn) {
     ui_.ClearLog();
     ShowBoard(kBoard1Item, {"两会"});
     EXPECT_EQ(LogCount("SetStatusText"), 0);
-    EXPECT_EQ(ToolTipOf("两会"), Local("首次上榜 12-13 10:24 · 最高第1名 · 共出现2次 · 上次 10:24"));
+    EXPECT_EQ(ToolTipOf("两会"),
+              Local("首次上榜 12-13 10:24 · 最高第1名 · 共出现2次 · 上次 10:24"));
 }
 
 TEST_F(HotListHistoryTest, TheHistoryWindowChartsTheWordPerBoardAndListsItNewestFirst) {

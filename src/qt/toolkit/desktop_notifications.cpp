@@ -45,8 +45,8 @@ void DesktopNotifications::Send(const QString& title, const QString& body,
         shown(false);
         return;
     }
-    QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface,
-                                                       QStringLiteral("Notify"));
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
     const QString appName = QGuiApplication::applicationDisplayName();
     QVariantMap hints;
     if (!QGuiApplication::desktopFileName().isEmpty()) {
@@ -59,8 +59,8 @@ void DesktopNotifications::Send(const QString& title, const QString& body,
          << QStringList{kDefaultAction, QString::fromUtf8("查看")} << hints << int(-1);
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, kAnswerTimeoutMs), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
-            [this, shown = std::move(shown), chosen = std::move(chosen)](
-                QDBusPendingCallWatcher* finished) mutable {
+            [this, shown = std::move(shown),
+             chosen = std::move(chosen)](QDBusPendingCallWatcher* finished) mutable {
                 const QDBusPendingReply<uint> reply = *finished;
                 finished->deleteLater();
                 if (reply.isError()) {

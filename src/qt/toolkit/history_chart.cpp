@@ -42,6 +42,9 @@ void HistoryChart::SetSeries(const std::vector<ChartSeries>& series) {
     value->setTitleText(valueTitle_);
     value->setLabelFormat(QStringLiteral("%.0f"));
     value->setReverse(ranks_);
+    // A search index runs to eight digits or more: shown whole, never cut to "…".
+    value->setTruncateLabels(false);
+    time->setTruncateLabels(false);
     shown->addAxis(time, Qt::AlignBottom);
     shown->addAxis(value, Qt::AlignLeft);
 
@@ -78,7 +81,16 @@ void HistoryChart::SetSeries(const std::vector<ChartSeries>& series) {
         earliest -= 1800 * 1000;
         latest += 1800 * 1000;
     }
-    time->setRange(QDateTime::fromMSecsSinceEpoch(earliest), QDateTime::fromMSecsSinceEpoch(latest));
+    time->setRange(QDateTime::fromMSecsSinceEpoch(earliest),
+                   QDateTime::fromMSecsSinceEpoch(latest));
+    // The date only when the lines span days; the seconds when they span minutes.
+    constexpr qint64 kDayMs = 24 * 3600 * 1000;
+    constexpr qint64 kTenMinutesMs = 10 * 60 * 1000;
+    if (latest - earliest < kTenMinutesMs) {
+        time->setFormat(QStringLiteral("HH:mm:ss"));
+    } else if (latest - earliest < kDayMs) {
+        time->setFormat(QStringLiteral("HH:mm"));
+    }
     if (ranks_) {
         // Place 1 at the top; whole places only, with a little room below the lowest.
         value->setRange(1, std::max(high + 1, 2.0));

@@ -153,7 +153,8 @@ bool QtToolkit::ShowTrayMessageHere(const DesktopNotification& notification) {
     }
     if (!tray_) {
         QIcon icon = QApplication::windowIcon();
-        if (icon.isNull()) icon = QApplication::style()->standardIcon(QStyle::SP_MessageBoxInformation);
+        if (icon.isNull())
+            icon = QApplication::style()->standardIcon(QStyle::SP_MessageBoxInformation);
         tray_ = std::make_unique<QSystemTrayIcon>(icon);
         QObject::connect(tray_.get(), &QSystemTrayIcon::messageClicked, dispatcher_.get(),
                          [this] { ChooseTrayMessage(); });

@@ -49,7 +49,11 @@ ToolkitWindow* BuildHistoryWindow() {
     auto* word = Place(new QLabel(window), ui::kWordLabel, 8, 4, 520, 24);
     QFont bold = word->font();
     bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() * 1.2);
+    if (bold.pixelSize() > 0) {
+        bold.setPixelSize(bold.pixelSize() * 6 / 5);
+    } else {
+        bold.setPointSizeF(bold.pointSizeF() * 1.2);
+    }
     word->setFont(bold);
     word->setTextFormat(Qt::PlainText);
 
@@ -66,7 +70,7 @@ ToolkitWindow* BuildHistoryWindow() {
 
     auto* list = Place(new ReportList(window), ui::kSightings, 0, 444, kWidth, 170);
     list->setAccessibleName(QString::fromUtf8("历次上榜"));
-    static constexpr ReportColumn kColumns[] = {{"时间", 130}, {"榜单", 120}, {"排名", 50},
+    static constexpr ReportColumn kColumns[] = {{"时间", 130}, {"榜单", 120},     {"排名", 50},
                                                 {"新", 30},    {"搜索指数", 100}, {"升降", 40}};
     static_assert(std::size(kColumns) == ui::kSightingsColumnCount);
     SetUpReportList(list, kColumns);
@@ -105,9 +109,8 @@ ToolkitWindow* BuildWatchListWindow() {
     auto* hint = new QLabel(QString::fromUtf8("双击一项可切换整词与包含"), window);
     hint->setGeometry(8, 310, 236, 24);
 
-    window->SetInsideLayout([list](const QSize& inside) {
-        list->setGeometry(0, 0, inside.width(), list->height());
-    });
+    window->SetInsideLayout(
+        [list](const QSize& inside) { list->setGeometry(0, 0, inside.width(), list->height()); });
     ChainTabOrder(window, {ui::kEntries, ui::kWord, ui::kMode, ui::kAdd, ui::kRemove});
     return window;
 }
