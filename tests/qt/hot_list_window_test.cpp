@@ -216,9 +216,19 @@ TEST_F(HotListWindowTest, ListComboEditsTimerAndStatusBarStartAsLaidOut) {
     for (QAction* action : menu->actions()) {
         menuEntries << (action->isSeparator() ? QStringLiteral("---") : action->text());
     }
-    EXPECT_EQ(menuEntries, QStringList({QString::fromUtf8("复制热点词(&C)"), QStringLiteral("---"),
-                                        QString::fromUtf8("百度搜索热点词(&E)"),
-                                        QString::fromUtf8("微博搜索热点词(&B)")}));
+    // The window's own three entries first, then the history's.
+    EXPECT_EQ(menuEntries,
+              QStringList({QString::fromUtf8("复制热点词(&C)"), QStringLiteral("---"),
+                           QString::fromUtf8("百度搜索热点词(&E)"),
+                           QString::fromUtf8("微博搜索热点词(&B)"), QStringLiteral("---"),
+                           QString::fromUtf8("记录历史"), QString::fromUtf8("查看历史…"),
+                           QString::fromUtf8("关注此词"), QString::fromUtf8("取消关注"),
+                           QString::fromUtf8("关注列表…")}));
+    auto* record =
+        menu->findChild<QAction*>(QString::fromStdString(ui::kMenuRecordHistory.control));
+    ASSERT_NE(record, nullptr);
+    EXPECT_TRUE(record->isCheckable());
+    EXPECT_TRUE(record->isChecked());
 }
 
 TEST_F(HotListWindowTest, CheckBoxSetsTheRefreshPeriodFromTheInterval) {
