@@ -6,6 +6,7 @@
 #include <QLineSeries>
 #include <QValueAxis>
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "qt/toolkit/qt_text.h"
@@ -15,6 +16,54 @@ namespace {
 
 // A line of a single point draws nothing: such a series shows its points as well.
 constexpr qreal kPointSize = 6.0;
+
+// Below this span the time axis shows seconds: a few refreshes a minute apart.
+constexpr qint64 kSecondsSpanMs = qint64{5} * 60 * 1000;
+
+// At most this many places labelled on a rank axis; a board of 50 gets one every 10.
+constexpr int kMostPlaceTicks = 7;
+
+// A rank axis' ticks: every step places from the anchor, down to the bottom of the axis.
+struct PlaceTicks {
+    qint64 step = 1;
+    qint64 anchor = 1;
+    qint64 bottom = 2;
+};
+
+// Small steps count from place 1 (1, 3, 5…), larger ones from 0 (10, 20, 30…): the round
+// places a reader expects. The bottom is the first tick past the lowest place, which leaves
+// room under a line that touches it.
+PlaceTicks TicksWithStep(qint64 step, qint64 lowest) {
+    const qint64 anchor = step <= 2 ? 1 : 0;
+    const qint64 past = lowest + 1 - anchor;
+    return {step, anchor, anchor + (past + step - 1) / step * step};
+}
+
+int TicksShown(const PlaceTicks& ticks) {
+    const qint64 first = ticks.anchor >= 1 ? ticks.anchor : ticks.anchor + ticks.step;
+    return static_cast<int>((ticks.bottom - first) / ticks.step + 1);
+}
+
+// Places are whole: the axis runs from 1 (at the top) to a whole place below the lowest one
+// shown, with a tick every 1, 2, 5, 10, 20, 50… places, never between two places.
+void ShowWholePlaces(QValueAxis& axis, double lowestPlace) {
+    // A page may claim any place; past a billion the axis needs no more precision.
+    const double clamped = lowestPlace >= 1.0 ? std::min(lowestPlace, 1e9) : 1.0;
+    const auto lowest = static_cast<qint64>(std::ceil(clamped));
+    PlaceTicks ticks = TicksWithStep(1, lowest);
+    for (qint64 decade = 1; TicksShown(ticks) > kMostPlaceTicks; decade *= 10) {
+        for (const qint64 step : {2 * decade, 5 * decade, 10 * decade}) {
+            ticks = TicksWithStep(step, lowest);
+            if (TicksShown(ticks) <= kMostPlaceTicks) break;
+        }
+    }
+    axis.setLabelFormat(QStringLiteral("%d"));
+    axis.setRange(1, static_cast<qreal>(ticks.bottom));
+    axis.setTickType(QValueAxis::TicksDynamic);
+    axis.setTickAnchor(static_cast<qreal>(ticks.anchor));
+    axis.setTickInterval(static_cast<qreal>(ticks.step));
+    axis.setMinorTickCount(0);
+}
 
 }  // namespace
 
@@ -83,19 +132,12 @@ void HistoryChart::SetSeries(const std::vector<ChartSeries>& series) {
     }
     time->setRange(QDateTime::fromMSecsSinceEpoch(earliest),
                    QDateTime::fromMSecsSinceEpoch(latest));
-    // The date only when the lines span days; the seconds when they span minutes.
-    constexpr qint64 kDayMs = 24 * 3600 * 1000;
-    constexpr qint64 kTenMinutesMs = 10 * 60 * 1000;
-    if (latest - earliest < kTenMinutesMs) {
-        time->setFormat(QStringLiteral("HH:mm:ss"));
-    } else if (latest - earliest < kDayMs) {
-        time->setFormat(QStringLiteral("HH:mm"));
-    }
+    // The seconds only when the lines span a few minutes; else the date, which a span of
+    // hours across midnight needs as much as one of days.
+    time->setFormat(latest - earliest < kSecondsSpanMs ? QStringLiteral("HH:mm:ss")
+                                                       : QStringLiteral("MM-dd HH:mm"));
     if (ranks_) {
-        // Place 1 at the top; whole places only, with a little room below the lowest.
-        value->setRange(1, std::max(high + 1, 2.0));
-        value->applyNiceNumbers();
-        if (value->min() < 1) value->setMin(1);
+        ShowWholePlaces(*value, high);
     } else {
         const double margin = std::max((high - low) * 0.05, 1.0);
         value->setRange(std::max(0.0, low - margin), high + margin);
