@@ -29,6 +29,7 @@
 #include "app/program.h"
 #include "controls/hot_list_controls.h"
 #include "http/service_addresses.h"
+#include "qt/toolkit/elided_label.h"
 #include "qt/toolkit/qt_toolkit.h"
 #include "qt/toolkit/report_list.h"
 #include "qt/windows/window_layouts.h"
@@ -311,6 +312,37 @@ TEST_F(HotListWindowTest, HotWordActionsReportInTheStatusBar) {
     EXPECT_EQ(urls.Opened()[0].toStdString(),
               addresses::SearchBase() + "/s?wd=%E7%83%AD%E7%82%B9%20%E4%B8%80");
     EXPECT_EQ(urls.Opened()[1].toStdString(), addresses::WeiboBase() + "/weibo/R%26D%20%E4%BA%8C");
+}
+
+TEST_F(HotListWindowTest, ALongStatusTextGivesWayToTheBoardsChanges) {
+    auto* statusBar = Control<QStatusBar>(ui::kStatusBar);
+    auto* changes = Control<QLabel>(ui::kHistoryStatus);
+    ASSERT_NE(statusBar, nullptr);
+    ASSERT_NE(changes, nullptr);
+    const Text changed = Local("新上榜 13 · 下榜 12");
+    toolkit_.SetText(ui::kHistoryStatus, changed);
+    for (const char* status :
+         {"就绪",
+          "关注的热词上榜：天气预报：实时热点 · 新上榜 · 第1名，另有一段很长很长的说明文字"}) {
+        SCOPED_TRACE(status);
+        toolkit_.SetStatusText(ui::kStatusBar, Local(status));
+        ASSERT_TRUE(ProcessEventsUntil([&] {
+            return toolkit_.GetText(ui::kStatusBar) == Local(status) &&
+                   toolkit_.GetText(ui::kHistoryStatus) == changed;
+        }));
+        QTest::qWait(50);  // the status bar lays its parts out again
+
+        // The changes part keeps the width its text needs, inside the bar.
+        EXPECT_GE(changes->width(), changes->sizeHint().width());
+        const QRect inBar(changes->mapTo(statusBar, QPoint(0, 0)), changes->size());
+        EXPECT_TRUE(statusBar->rect().contains(inBar)) << inBar.x() << "+" << inBar.width();
+        // The status text keeps its whole text, whatever it shows of it.
+        EXPECT_EQ(toolkit_.GetText(ui::kStatusBar), Local(status));
+    }
+    auto* status = statusBar->findChild<qt::ElidedLabel*>();
+    ASSERT_NE(status, nullptr);
+    EXPECT_TRUE(status->ShownText().endsWith(QChar(0x2026))) << status->ShownText().toStdString();
+    EXPECT_LE(status->geometry().right(), changes->geometry().left());
 }
 
 TEST_F(HotListWindowTest, DoubleClickBelowTheRowsActsOnNoRow) {

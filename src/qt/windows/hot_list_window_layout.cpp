@@ -18,6 +18,7 @@
 #include "controls/hot_list_controls.h"
 #include "hotlist/board_catalogue.h"
 #include "qt/toolkit/board_tree.h"
+#include "qt/toolkit/elided_label.h"
 #include "qt/toolkit/number_key_filter.h"
 #include "qt/toolkit/report_list.h"
 #include "qt/windows/layout_parts.h"
@@ -129,13 +130,15 @@ QStatusBar* BuildStatusBar(QWidget* window) {
     auto* statusBar = Place(new QStatusBar(window), ui::kStatusBar, 0,
                             kWindowHeight - kStatusBarHeight, kWindowWidth, kStatusBarHeight);
     statusBar->setSizeGripEnabled(false);
-    auto* part = new QLabel(statusBar);
+    // A long status text gives way, cut short with "…", to the history's part on its right.
+    auto* part = new ElidedLabel(statusBar);
     part->setTextInteractionFlags(Qt::NoTextInteraction);
     statusBar->addWidget(part, 1);
-    // The history's part: how the board changed since its last fill.
+    // The history's part: how the board changed since its last fill, always shown whole.
     auto* changes = new QLabel(statusBar);
     changes->setObjectName(ControlName(ui::kHistoryStatus));
     changes->setTextInteractionFlags(Qt::NoTextInteraction);
+    changes->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     statusBar->addPermanentWidget(changes);
     return statusBar;
 }
