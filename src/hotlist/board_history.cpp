@@ -62,12 +62,18 @@ void BoardHistory::AfterFill(int board, FetchGuard& list) {
     // The first fill of a board in this run compares with the last one the store kept.
     if (!previous) previous = store_.LastFill(board);
 
-    store_.RecordFill(fill);
-
+    // The write gives back the rows' stories; a fill not recorded (another program holds
+    // the store, the disk is full) still shows the stories the store has.
+    std::vector<std::optional<history::WordStory>> stories;
+    if (store_.RecordFill(fill, &stories) != history::RecordOutcome::Recorded) {
+        std::vector<Text> words;
+        words.reserve(fill.rows.size());
+        for (const history::FillRow& row : fill.rows) words.push_back(row.word);
+        stories = store_.Stories(board, words);
+    }
     std::vector<Text> toolTips;
     toolTips.reserve(fill.rows.size());
-    for (const history::FillRow& row : fill.rows) {
-        const auto story = store_.Story(board, row.word);
+    for (const auto& story : stories) {
         toolTips.push_back(story ? history::FormatStory(*story, now) : Text{});
     }
     const Text changes =

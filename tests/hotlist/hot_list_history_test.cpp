@@ -15,6 +15,7 @@
 #include "board_server_fixture.h"
 #include "controls/history_controls.h"
 #include "history/history_fixture.h"
+#include "history/raw_store.h"
 
 namespace qelvora::testing {
 namespace {
@@ -275,6 +276,20 @@ TEST_F(HotListHistoryTest, ACorruptStoreIsSaidOnceAndRecordingGoesOn) {
     EXPECT_EQ(LogCount("SetStatusText"), 0);
     EXPECT_EQ(ToolTipOf("两会"),
               Local("首次上榜 12-13 10:24 · 最高第1名 · 共出现2次 · 上次 10:24"));
+}
+
+TEST_F(HotListHistoryTest, AFillAnotherProgramKeepsFromTheStoreStillShowsTheStoriesSoFar) {
+    ShowBoard(kBoard1Item, {"两会", "天气"});
+    // Another copy of the program is writing: this fill is not recorded.
+    history::testing::RawStore other(Store());
+    ASSERT_EQ(other.Execute("BEGIN IMMEDIATE"), SQLITE_OK) << other.LastError();
+    clock_.Advance(5 * kMinute);
+    ShowBoard(kBoard1Item, {"天气", "两会", "新词"});
+    EXPECT_EQ(ToolTipOf("两会"),
+              Local("首次上榜 12-13 10:24 · 最高第1名 · 共出现1次 · 上次 10:24"));
+    EXPECT_EQ(ToolTipOf("新词"), Text{}) << "a word the store never saw has no story";
+    EXPECT_EQ(ui_.StatusText(ui::kStatusBar), Local("历史记录正被另一个程序使用，本次刷新未记录"));
+    ASSERT_EQ(other.Execute("ROLLBACK"), SQLITE_OK);
 }
 
 TEST_F(HotListHistoryTest, TheHistoryWindowChartsTheWordPerBoardAndListsItNewestFirst) {
