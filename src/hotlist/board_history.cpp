@@ -34,7 +34,7 @@ constexpr char kDetailSeparator = '\n';
 
 }  // namespace
 
-BoardHistory::BoardHistory(Toolkit& ui, std::filesystem::path directory,
+BoardHistory::BoardHistory(Toolkit& ui, const std::filesystem::path& directory,
                            const history::Clock& clock, history::StoreOptions options)
     : ui_(ui),
       clock_(clock),

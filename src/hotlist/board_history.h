@@ -31,7 +31,7 @@ class BoardHistory {
 public:
     // directory: the data folder (history::DataDirectory), which holds the store, its
     // settings and the watch-list. Opens nothing yet.
-    BoardHistory(Toolkit& ui, std::filesystem::path directory, const history::Clock& clock,
+    BoardHistory(Toolkit& ui, const std::filesystem::path& directory, const history::Clock& clock,
                  history::StoreOptions options = {});
 
     BoardHistory(const BoardHistory&) = delete;

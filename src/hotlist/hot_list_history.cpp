@@ -17,11 +17,10 @@ const Text& SavingFailed() {
 
 }  // namespace
 
-HotListHistory::HotListHistory(Toolkit& ui, std::filesystem::path directory,
+HotListHistory::HotListHistory(Toolkit& ui, const std::filesystem::path& directory,
                                const history::Clock* clock, history::StoreOptions options)
     : ui_(ui),
-      history_(ui, std::move(directory), clock != nullptr ? *clock : systemClock_,
-               std::move(options)),
+      history_(ui, directory, clock != nullptr ? *clock : systemClock_, std::move(options)),
       historyWindow_(ui, history_),
       watchListWindow_(ui, history_) {}
 

@@ -19,7 +19,7 @@ namespace qelvora {
 class HotListHistory {
 public:
     // directory: the data folder; clock: nullptr for the system's.
-    HotListHistory(Toolkit& ui, std::filesystem::path directory,
+    HotListHistory(Toolkit& ui, const std::filesystem::path& directory,
                    const history::Clock* clock = nullptr, history::StoreOptions options = {});
 
     HotListHistory(const HotListHistory&) = delete;

@@ -17,6 +17,8 @@ namespace {
 // A line of a single point draws nothing: such a series shows its points as well.
 constexpr qreal kPointSize = 6.0;
 
+constexpr qint64 kHourMs = qint64{3600} * 1000;
+
 // Below this span the time axis shows seconds: a few refreshes a minute apart.
 constexpr qint64 kSecondsSpanMs = qint64{5} * 60 * 1000;
 
@@ -121,14 +123,14 @@ void HistoryChart::SetSeries(const std::vector<ChartSeries>& series) {
 
     if (earliest > latest) {  // no points: an empty hour, an empty range
         const qint64 now = QDateTime::currentMSecsSinceEpoch();
-        earliest = now - 3600 * 1000;
+        earliest = now - kHourMs;
         latest = now;
         low = ranks_ ? 1 : 0;
         high = ranks_ ? 10 : 1;
     }
     if (earliest == latest) {  // one moment: room on either side
-        earliest -= 1800 * 1000;
-        latest += 1800 * 1000;
+        earliest -= kHourMs / 2;
+        latest += kHourMs / 2;
     }
     time->setRange(QDateTime::fromMSecsSinceEpoch(earliest),
                    QDateTime::fromMSecsSinceEpoch(latest));
