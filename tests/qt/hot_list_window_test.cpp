@@ -336,6 +336,11 @@ TEST_F(HotListWindowTest, ALongStatusTextGivesWayToTheBoardsChanges) {
         EXPECT_GE(changes->width(), changes->sizeHint().width());
         const QRect inBar(changes->mapTo(statusBar, QPoint(0, 0)), changes->size());
         EXPECT_TRUE(statusBar->rect().contains(inBar)) << inBar.x() << "+" << inBar.width();
+        // Its text stops short of the window's edge, whose last pixels would cut a digit.
+        const int textEnd = inBar.x() + changes->contentsRect().right();
+        EXPECT_GE(changes->contentsRect().width(),
+                  changes->fontMetrics().horizontalAdvance(changes->text()));
+        EXPECT_LE(textEnd, statusBar->width() - 3);
         // The status text keeps its whole text, whatever it shows of it.
         EXPECT_EQ(toolkit_.GetText(ui::kStatusBar), Local(status));
     }

@@ -31,6 +31,8 @@ namespace ui = hotlist_ui;
 constexpr int kWindowWidth = 446;
 constexpr int kWindowHeight = 595;
 constexpr int kStatusBarHeight = 20;
+// Room between the status bar's text and the window's right edge.
+constexpr int kStatusTextMargin = 4;
 
 void FillTree(QTreeWidget* tree) {
     // An item's parent is the nearest earlier item one level up.
@@ -139,6 +141,9 @@ QStatusBar* BuildStatusBar(QWidget* window) {
     changes->setObjectName(ControlName(ui::kHistoryStatus));
     changes->setTextInteractionFlags(Qt::NoTextInteraction);
     changes->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    // Without a size grip the bar puts its last part flush against the window's edge, where
+    // the last digit's ink would touch (and lose) the edge: a margin as on the left.
+    changes->setContentsMargins(0, 0, kStatusTextMargin, 0);
     statusBar->addPermanentWidget(changes);
     return statusBar;
 }
