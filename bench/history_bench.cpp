@@ -3,16 +3,20 @@
 // list's tooltip asks for on the window thread (the aim: 2 ms or less for a word seen 10,000
 // times). Baselines: the same 50 rows inserted into one flat table of texts, the least an
 // SQLite store can do per fill; and counting the word's sightings from its index alone, the
-// least the story must read.
+// least the story must read. And what a fill costs the worker in all, its rows' stories
+// read for their tooltips, against recording it alone.
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "history/history_fixture.h"
 #include "history/history_store.h"
+#include "history/word_story.h"
 #include "simulated_board.h"
 
 namespace qelvora {
@@ -85,6 +89,107 @@ void BM_RecordFifty_FlatTable(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 50);
 }
 BENCHMARK(BM_RecordFifty_FlatTable)->Unit(benchmark::kMicrosecond);
+
+// What a fill costs the worker in all, on a store with two weeks of this board behind it (a
+// refresh every 5 minutes): the fill recorded and its 50 rows' stories made into their
+// tooltips. The worker has the write give back the stories; the baselines: recording alone,
+// and reading the stories after the write, together or a row at a time.
+constexpr int kTwoWeeksOfFills = 14 * 288;
+
+struct StoreWithHistory {
+    StoreWithHistory() : clock(kStart), store(folder.Path(), clock), board(1), time(kStart) {
+        store.Start();
+        for (int i = 0; i < kTwoWeeksOfFills; ++i, time += kRefresh) {
+            store.RecordFill(board.Next(time));
+        }
+    }
+
+    TemporaryFolder folder;
+    FakeClock clock;
+    history::HistoryStore store;
+    bench::SimulatedBoard board;
+    history::Seconds time;
+};
+
+using Stories = std::vector<std::optional<history::WordStory>>;
+
+// Times fills of the store; storiesOf(store, fill, recorded stories) gives each row's story,
+// or nothing to time the record alone.
+template <typename StoriesOf>
+void TimeFills(benchmark::State& state, bool keepStories, StoriesOf storiesOf) {
+    StoreWithHistory history;
+    Stories recorded;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const history::BoardFill fill = history.board.Next(history.time += kRefresh);
+        state.ResumeTiming();
+        if (history.store.RecordFill(fill, keepStories ? &recorded : nullptr) !=
+            history::RecordOutcome::Recorded) {
+            state.SkipWithError("a fill was not recorded");
+            break;
+        }
+        const Stories stories = storiesOf(history.store, fill, recorded);
+        if (stories.empty()) continue;  // the record alone
+        if (stories.size() != fill.rows.size()) {
+            state.SkipWithError("a story is missing");
+            break;
+        }
+        for (const auto& story : stories) {
+            if (!story) {
+                state.SkipWithError("a row that was just recorded has no story");
+                break;
+            }
+            benchmark::DoNotOptimize(history::FormatStory(*story, fill.time));
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * 50);
+}
+
+std::vector<Text> WordsOf(const history::BoardFill& fill) {
+    std::vector<Text> words;
+    words.reserve(fill.rows.size());
+    for (const history::FillRow& row : fill.rows) words.push_back(row.word);
+    return words;
+}
+
+// As the worker does it: the write gives back the rows' stories.
+void BM_FillOnTheWorker_RecordAndStories(benchmark::State& state) {
+    TimeFills(state, true,
+              [](history::HistoryStore&, const history::BoardFill&, const Stories& recorded) {
+                  return recorded;
+              });
+}
+BENCHMARK(BM_FillOnTheWorker_RecordAndStories)->Unit(benchmark::kMicrosecond);
+
+void BM_FillOnTheWorker_RecordAlone(benchmark::State& state) {
+    TimeFills(state, false, [](history::HistoryStore&, const history::BoardFill&, const Stories&) {
+        return Stories{};
+    });
+}
+BENCHMARK(BM_FillOnTheWorker_RecordAlone)->Unit(benchmark::kMicrosecond);
+
+// The stories read after the write, all in one read (what the worker does when the write
+// was skipped).
+void BM_FillOnTheWorker_RecordThenReadStories(benchmark::State& state) {
+    TimeFills(state, false,
+              [](history::HistoryStore& store, const history::BoardFill& fill, const Stories&) {
+                  return store.Stories(fill.board, WordsOf(fill));
+              });
+}
+BENCHMARK(BM_FillOnTheWorker_RecordThenReadStories)->Unit(benchmark::kMicrosecond);
+
+// The stories read after the write, one query per row, as a tooltip asks on its own.
+void BM_FillOnTheWorker_RecordThenStoryPerRow(benchmark::State& state) {
+    TimeFills(state, false,
+              [](history::HistoryStore& store, const history::BoardFill& fill, const Stories&) {
+                  Stories stories;
+                  for (const history::FillRow& row : fill.rows) {
+                      stories.push_back(store.Story(fill.board, row.word));
+                  }
+                  return stories;
+              });
+}
+BENCHMARK(BM_FillOnTheWorker_RecordThenStoryPerRow)->Unit(benchmark::kMicrosecond);
 
 // 10,000 refreshes of board 1 with the watched word on it each time, at changing ranks, and
 // the other 49 rows churning: a store of half a million sightings, built once.

@@ -8,7 +8,7 @@
 
 namespace qelvora {
 
-Program::Program(Toolkit& ui)
+Program::Program(Toolkit& ui, std::optional<std::filesystem::path> historyDirectory)
     : ui_(ui),
       colours_(std::make_unique<CellColourRegistry>(ui)),
       window_(std::make_unique<HotListWindow>(ui)),
@@ -19,6 +19,19 @@ Program::Program(Toolkit& ui)
     auto boards = std::make_shared<BoardSelection>(ui_, *colours_, addresses::BoardBase());
     window_->AttachBoardDoubleClick([boards] { boards->SelectBoard(); });
     window_->AttachTimerTick([boards] { boards->RefreshBoard(); });
+
+    if (historyDirectory) {
+        history_ = std::make_shared<HotListHistory>(ui_, *historyDirectory);
+        // The workers hold it too: a fill that ends after the window went still records.
+        std::shared_ptr<HotListHistory> history = history_;
+        boards->SetAfterFill(
+            [history](int board, FetchGuard& list) { history->History().AfterFill(board, list); });
+        window_->AttachMenuShowing([history] { history->BeforeMenu(); });
+        window_->AttachMenuEntryChosen(
+            [history](const std::string& entry) { history->EntryChosen(entry); });
+        window_->AttachNotificationChosen(
+            [history](const std::string& detail) { history->NotificationChosen(detail); });
+    }
 
     SpeedReadWindow* speedRead = speedRead_.get();
     window_->AttachCreated([speedRead] { speedRead->Load(); });
@@ -33,6 +46,7 @@ Program::~Program() { End(); }
 void Program::Start() {
     ui_.BindHandler(hotlist_ui::kWindow, window_.get());
     ui_.LoadWindow(hotlist_ui::kWindow);
+    if (history_) history_->Start();
 }
 
 void Program::End() {

@@ -3,10 +3,13 @@
 // the whole run (the cell colour registry and HotListWindow's handler) and is where the
 // features attach their routines to the window's events before Start().
 
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "hotlist/hot_list_history.h"
 #include "hotlist/hot_list_window.h"
 #include "listcolour/cell_colour_registry.h"
 #include "platform/toolkit.h"
@@ -16,7 +19,10 @@ namespace qelvora {
 
 class Program {
 public:
-    explicit Program(Toolkit& ui);
+    // historyDirectory: where the hot words' history, its settings and the watch-list live
+    // (history::DataDirectory()); nullopt keeps no history, as the tests of the rest do.
+    explicit Program(Toolkit& ui,
+                     std::optional<std::filesystem::path> historyDirectory = std::nullopt);
     // Runs End() if it has not run yet.
     ~Program();
 
@@ -45,6 +51,8 @@ public:
     CellColourRegistry& Colours() { return *colours_; }
     HotListWindow& Window() { return *window_; }
     SpeedReadWindow& SpeedRead() { return *speedRead_; }
+    // nullptr without a history.
+    HotListHistory* History() { return history_.get(); }
 
 private:
     Toolkit& ui_;
@@ -52,6 +60,7 @@ private:
     std::unique_ptr<CellColourRegistry> colours_;
     std::unique_ptr<HotListWindow> window_;
     std::unique_ptr<SpeedReadWindow> speedRead_;
+    std::shared_ptr<HotListHistory> history_;
     std::vector<std::function<void()>> endRoutines_;
     bool ended_ = false;
 };

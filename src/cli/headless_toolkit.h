@@ -61,6 +61,10 @@ public:
     Text TreeItemText(const ControlRef&, int) override { return {}; }
     int TreeItemValue(const ControlRef&, int) override { return 0; }
     void SetStatusText(const ControlRef&, const Text&) override {}
+    void SetCellToolTip(const ControlRef&, int, int, const Text&) override {}
+    Text CellToolTip(const ControlRef&, int, int) override { return {}; }
+    void SetChartSeries(const ControlRef&, const std::vector<ChartSeries>&) override {}
+    std::vector<ChartSeries> ChartSeriesOf(const ControlRef&) override { return {}; }
 
     void Repaint(const ControlRef&) override {}
     void SuspendRedraw(const ControlRef&) override {}
@@ -73,6 +77,13 @@ public:
     int MessageBox(const Text& text, int flags, const Text& title,
                    const std::string& owner) override;
     void RunOnWindowThread(const std::function<void()>& work) override { work(); }
+    // Without a display nobody is asked and nothing is shown.
+    std::string AskSaveFileName(const Text&, const std::string&, const Text&,
+                                const std::string&) override {
+        return {};
+    }
+    bool ShowNotification(const DesktopNotification&) override { return false; }
+    bool ShowTrayMessage(const DesktopNotification&) override { return false; }
 
     bool SetClipboardText(const Text&) override { return false; }
     bool OpenUrl(const std::string&) override { return false; }

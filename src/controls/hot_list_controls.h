@@ -39,5 +39,15 @@ inline const std::string kMenu = "菜单";
 inline const ControlRef kMenuCopy{kWindow, "复制热点词(&C)"};
 inline const ControlRef kMenuBaidu{kWindow, "百度搜索热点词(&E)"};
 inline const ControlRef kMenuWeibo{kWindow, "微博搜索热点词(&B)"};
+// The hot words' history, after the entries above: recording on or off (checkable), the
+// history window of the current word, watching it or not (one of the two is shown, as the
+// word is watched or not) and the watch-list window.
+inline const ControlRef kMenuRecordHistory{kWindow, "记录历史"};
+inline const ControlRef kMenuShowHistory{kWindow, "查看历史…"};
+inline const ControlRef kMenuWatch{kWindow, "关注此词"};
+inline const ControlRef kMenuUnwatch{kWindow, "取消关注"};
+inline const ControlRef kMenuWatchList{kWindow, "关注列表…"};
+// The status bar's part on the right: the board's changes since its last fill.
+inline const ControlRef kHistoryStatus{kWindow, "标签3"};
 
 }  // namespace qelvora::hotlist_ui

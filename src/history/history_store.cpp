@@ -317,12 +317,17 @@ void HistoryStore::Start() {
     });
 }
 
-RecordOutcome HistoryStore::RecordFill(const BoardFill& fill) {
+RecordOutcome HistoryStore::RecordFill(const BoardFill& fill,
+                                       std::vector<std::optional<WordStory>>* stories) {
+    if (stories != nullptr) stories->clear();
     if (fill.rows.empty()) return RecordOutcome::NothingToRecord;
     const BoardFill utf8 = InUtf8(fill);
     std::lock_guard lock(state_->writeMutex);
     if (!state_->Recording()) return RecordOutcome::Off;
-    return state_->Write([&] { return state_->writer.Record(utf8); });
+    const RecordOutcome outcome =
+        state_->Write([&] { return state_->writer.Record(utf8, stories); });
+    if (outcome != RecordOutcome::Recorded && stories != nullptr) stories->clear();
+    return outcome;
 }
 
 std::optional<WordStory> HistoryStore::Story(int board, const Text& word) {
@@ -331,6 +336,21 @@ std::optional<WordStory> HistoryStore::Story(int board, const Text& word) {
         [&](StoreReader& reader, std::optional<WordStory>* story) {
             return reader.Story(board, utf8, story);
         });
+}
+
+std::vector<std::optional<WordStory>> HistoryStore::Stories(int board,
+                                                            const std::vector<Text>& words) {
+    std::vector<std::string> utf8;
+    utf8.reserve(words.size());
+    for (const Text& word : words) utf8.push_back(codepage::LocalToUtf8(word));
+    std::vector<std::optional<WordStory>> stories =
+        state_->Read<std::vector<std::optional<WordStory>>>(
+            [&](StoreReader& reader, std::vector<std::optional<WordStory>>* found) {
+                return reader.Stories(board, utf8, found);
+            });
+    // A store that cannot be read tells no story of any word.
+    stories.resize(words.size());
+    return stories;
 }
 
 std::optional<BoardChanges> HistoryStore::ChangesSinceLastFill(int board) {

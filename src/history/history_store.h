@@ -69,10 +69,17 @@ public:
     void Start();
 
     // One sighting per row of a fill that showed rows, in one transaction. Texts are local.
-    RecordOutcome RecordFill(const BoardFill& fill);
+    // stories, when given, receives each row's story on the board with this fill counted
+    // when the fill is Recorded (what Stories would tell, for nothing more than the write);
+    // it is left empty otherwise.
+    RecordOutcome RecordFill(const BoardFill& fill,
+                             std::vector<std::optional<WordStory>>* stories = nullptr);
 
     // nullopt when the word was never seen on that board (or the store cannot be read).
     std::optional<WordStory> Story(int board, const Text& word);
+    // The stories of a fill's words on its board, one for each word in its order: what
+    // Story tells of each, for less than asking for each in turn.
+    std::vector<std::optional<WordStory>> Stories(int board, const std::vector<Text>& words);
     // The board's last fill against the one before it; nullopt with fewer than two fills.
     std::optional<BoardChanges> ChangesSinceLastFill(int board);
     // Every sighting of the word on every board, oldest first.

@@ -88,10 +88,9 @@ std::optional<SqliteError> StoreReader::Ready(Statement& statement, std::string_
     return std::nullopt;
 }
 
-std::optional<SqliteError> StoreReader::Story(int board, std::string_view utf8Word,
-                                              std::optional<WordStory>* story) {
+std::optional<SqliteError> StoreReader::StepStory(int board, std::string_view utf8Word,
+                                                  std::optional<WordStory>* story) {
     story->reset();
-    if (auto failed = Ready(story_, kStory)) return failed;
     story_.Bind(1, utf8Word).Bind(2, std::int64_t{board});
     const int rc = story_.Step();
     if (rc == SQLITE_ROW && story_.Integer(2) > 0) {
@@ -101,6 +100,32 @@ std::optional<SqliteError> StoreReader::Story(int board, std::string_view utf8Wo
     story_.Reset();
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) return db_.LastError();
     return std::nullopt;
+}
+
+std::optional<SqliteError> StoreReader::Story(int board, std::string_view utf8Word,
+                                              std::optional<WordStory>* story) {
+    story->reset();
+    if (auto failed = Ready(story_, kStory)) return failed;
+    return StepStory(board, utf8Word, story);
+}
+
+std::optional<SqliteError> StoreReader::Stories(int board,
+                                                const std::vector<std::string>& utf8Words,
+                                                std::vector<std::optional<WordStory>>* stories) {
+    stories->assign(utf8Words.size(), std::nullopt);
+    if (utf8Words.empty()) return std::nullopt;
+    if (auto failed = Ready(story_, kStory)) return failed;
+    // One read transaction for all: each statement on its own would take and let go of the
+    // log's read lock, which costs about as much as the query itself.
+    if (auto failed = db_.Execute("BEGIN")) return failed;
+    std::optional<SqliteError> failed;
+    for (std::size_t i = 0; i < utf8Words.size() && !failed; ++i) {
+        failed = StepStory(board, utf8Words[i], &(*stories)[i]);
+    }
+    if (!failed) failed = db_.Execute("COMMIT");
+    db_.RollBack();
+    if (failed) stories->assign(utf8Words.size(), std::nullopt);
+    return failed;
 }
 
 std::optional<SqliteError> StoreReader::LastTwoFills(int board, std::vector<std::int64_t>* fills) {

@@ -30,6 +30,10 @@ public:
     // the error of a query that failed.
     std::optional<SqliteError> Story(int board, std::string_view utf8Word,
                                      std::optional<WordStory>* story);
+    // The stories of several words on one board, in their order, read in one transaction:
+    // the rows of a fill ask for theirs together.
+    std::optional<SqliteError> Stories(int board, const std::vector<std::string>& utf8Words,
+                                       std::vector<std::optional<WordStory>>* stories);
     std::optional<SqliteError> ChangesSinceLastFill(int board,
                                                     std::optional<BoardChanges>* changes);
     std::optional<SqliteError> Sightings(std::string_view utf8Word,
@@ -38,6 +42,9 @@ public:
 
 private:
     std::optional<SqliteError> Ready(Statement& statement, std::string_view sql);
+    // One word's story with the prepared story statement.
+    std::optional<SqliteError> StepStory(int board, std::string_view utf8Word,
+                                         std::optional<WordStory>* story);
     std::optional<SqliteError> LastTwoFills(int board, std::vector<std::int64_t>* fills);
 
     Connection db_;

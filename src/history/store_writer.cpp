@@ -1,11 +1,13 @@
 #include "history/store_writer.h"
 
 #include <string>
+#include <unordered_map>
 
 namespace qelvora::history {
 namespace {
 
-// SQLite's min() of a NULL is NULL: a rank missing on either side leaves the other.
+// SQLite's min() of a NULL is NULL: a rank missing on either side leaves the other. The
+// story as the row leaves it comes back at once: the tooltips need it after every fill.
 constexpr const char* kAddToWordBoard = R"sql(
 INSERT INTO word_boards(word_id, board, first_seen, last_seen, best_rank, ever_pinned, sightings)
 VALUES(?1, ?2, ?3, ?3, ?4, ?5, 1)
@@ -16,6 +18,7 @@ ON CONFLICT(word_id, board) DO UPDATE SET
                     coalesce(excluded.best_rank, best_rank)),
     ever_pinned = max(ever_pinned, excluded.ever_pinned),
     sightings = sightings + 1
+RETURNING first_seen, last_seen, best_rank, ever_pinned, sightings
 )sql";
 
 std::optional<SqliteError> StepToEnd(Connection& db, Statement& statement) {
@@ -23,6 +26,14 @@ std::optional<SqliteError> StepToEnd(Connection& db, Statement& statement) {
     statement.Reset();
     if (rc == SQLITE_DONE || rc == SQLITE_ROW) return std::nullopt;
     return db.LastError();
+}
+
+// The story a row of word_boards tells, from its columns in the order the upsert returns them.
+WordStory StoryOf(const Statement& row) {
+    const auto best = row.OptionalInteger(2);
+    return WordStory{row.Integer(0), row.Integer(1),
+                     best ? std::optional<int>(static_cast<int>(*best)) : std::nullopt,
+                     row.Integer(3) != 0, row.Integer(4)};
 }
 
 }  // namespace
@@ -92,17 +103,23 @@ std::optional<SqliteError> StoreWriter::WordId(std::string_view utf8, std::int64
     return std::nullopt;
 }
 
-std::optional<SqliteError> StoreWriter::InsertRows(const BoardFill& fill) {
+std::optional<SqliteError> StoreWriter::InsertRows(const BoardFill& fill,
+                                                   std::vector<std::optional<WordStory>>* stories) {
     addBoard_.Bind(1, std::int64_t{fill.board});
     if (auto failed = StepToEnd(db_, addBoard_)) return failed;
     addFill_.Bind(1, std::int64_t{fill.board}).Bind(2, fill.time);
     if (auto failed = StepToEnd(db_, addFill_)) return failed;
     const std::int64_t fillId = sqlite3_last_insert_rowid(db_.Handle());
 
+    std::vector<std::int64_t> wordIds;
+    wordIds.reserve(fill.rows.size());
+    // Each word's story after its last row of the fill.
+    std::unordered_map<std::int64_t, WordStory> latest;
     std::int64_t position = 0;
     for (const FillRow& row : fill.rows) {
         std::int64_t wordId = 0;
         if (auto failed = WordId(row.word, &wordId)) return failed;
+        wordIds.push_back(wordId);
         std::optional<std::int64_t> rank;
         if (row.rank) rank = *row.rank;
         addSighting_.Bind(1, fillId)
@@ -119,12 +136,25 @@ std::optional<SqliteError> StoreWriter::InsertRows(const BoardFill& fill) {
             .Bind(3, fill.time)
             .Bind(4, rank)
             .Bind(5, std::int64_t{row.pinned});
-        if (auto failed = StepToEnd(db_, addToWordBoard_)) return failed;
+        // The first step makes the change and gives back the row as it left it.
+        const int rc = addToWordBoard_.Step();
+        if (rc == SQLITE_ROW) latest[wordId] = StoryOf(addToWordBoard_);
+        addToWordBoard_.Reset();
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) return db_.LastError();
+    }
+    if (stories != nullptr) {
+        stories->clear();
+        stories->reserve(wordIds.size());
+        for (const std::int64_t wordId : wordIds) {
+            const auto found = latest.find(wordId);
+            stories->push_back(found != latest.end() ? std::optional(found->second) : std::nullopt);
+        }
     }
     return std::nullopt;
 }
 
-std::optional<SqliteError> StoreWriter::Record(const BoardFill& fill) {
+std::optional<SqliteError> StoreWriter::Record(const BoardFill& fill,
+                                               std::vector<std::optional<WordStory>>* stories) {
     for (auto [statement, sql] : {
              std::pair{&addBoard_, "INSERT OR IGNORE INTO boards(number) VALUES(?)"},
              std::pair{&addFill_, "INSERT INTO fills(board, filled_at) VALUES(?, ?)"},
@@ -138,9 +168,10 @@ std::optional<SqliteError> StoreWriter::Record(const BoardFill& fill) {
         if (auto failed = Prepare(*statement, sql)) return failed;
     }
     if (auto failed = db_.Execute("BEGIN IMMEDIATE")) return failed;
-    std::optional<SqliteError> failed = InsertRows(fill);
+    std::optional<SqliteError> failed = InsertRows(fill, stories);
     if (!failed) failed = db_.Execute("COMMIT");
     db_.RollBack();
+    if (failed && stories != nullptr) stories->clear();
     return failed;
 }
 

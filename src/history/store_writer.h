@@ -7,10 +7,12 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "history/board_fill.h"
 #include "history/history_schema.h"
 #include "history/sqlite_connection.h"
+#include "history/word_story.h"
 
 namespace qelvora::history {
 
@@ -28,8 +30,11 @@ public:
     void Close();
     bool IsOpen() const { return db_.IsOpen(); }
 
-    // One transaction for the whole fill; rows' texts in UTF-8.
-    std::optional<SqliteError> Record(const BoardFill& utf8Fill);
+    // One transaction for the whole fill; rows' texts in UTF-8. stories, when given,
+    // receives each row's story on the board with this fill counted, as the write leaves it
+    // (nothing is read again for it); a row whose word shows twice gets the word's whole story.
+    std::optional<SqliteError> Record(const BoardFill& utf8Fill,
+                                      std::vector<std::optional<WordStory>>* stories = nullptr);
 
     // Deletes the fills before cutoff with their sightings, and the words no sighting uses
     // any more; gives back the room when a quarter of the file or more is free. deleted
@@ -39,7 +44,8 @@ public:
 private:
     std::optional<SqliteError> Prepare(Statement& statement, std::string_view sql);
     std::optional<SqliteError> WordId(std::string_view utf8, std::int64_t* id);
-    std::optional<SqliteError> InsertRows(const BoardFill& utf8Fill);
+    std::optional<SqliteError> InsertRows(const BoardFill& utf8Fill,
+                                          std::vector<std::optional<WordStory>>* stories);
     std::optional<SqliteError> DeleteInTransaction(Seconds cutoff, std::int64_t* deleted);
     void GiveBackFreePages();
 

@@ -16,6 +16,8 @@ struct WordStory {
     std::optional<int> bestRank{};  // the best numbered rank; nullopt when never numbered
     bool everPinned = false;
     std::int64_t sightings = 0;
+
+    bool operator==(const WordStory&) const = default;
 };
 
 // "首次上榜 12-13 10:24 · 最高第3名 · 共出现15次 · 上次 11:05" in local text, times in the

@@ -75,7 +75,7 @@ void BoardSelection::StartFetch(const Text& captionPrefix, Emptying emptying) {
     StartLatestWork(
         ui_, std::move(ticket),
         [addresses = std::move(addresses), generation, emptying, fetches = fetches_, &ui = ui_,
-         &colours = colours_](std::stop_token stop) {
+         &colours = colours_, board, afterFill = afterFill_](std::stop_token stop) {
             FetchGuard list(ui, colours, fetches, generation, std::move(stop));
             if (emptying == Emptying::WithTheNewRows) {
                 // Held, so that the emptying reaches the window in the same slot
@@ -86,6 +86,7 @@ void BoardSelection::StartFetch(const Text& captionPrefix, Emptying emptying) {
                 list.Run([](Toolkit& window, CellColourRegistry&) { EmptyList(window); });
             }
             HotListWorker(addresses, list);
+            if (afterFill && !list.Cancelled()) afterFill(board, list);
         });
 }
 

@@ -10,10 +10,12 @@
 // slot: the old rows stay, selectable and scrollable, while the page is fetched, and the list
 // then paints once, with the new rows, instead of flashing empty every period.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "hotlist/fetch_guard.h"
 #include "listcolour/cell_colour_registry.h"
 #include "platform/fetch_sequence.h"
 #include "platform/text.h"
@@ -39,6 +41,11 @@ public:
     // fetch that superseded it.
     void RefreshBoard();
 
+    // Runs on each fetch's worker once its writes reached the list (whether or not it found
+    // rows), with the board's number: where the history records what the list shows.
+    using AfterFill = std::function<void(int board, FetchGuard& list)>;
+    void SetAfterFill(AfterFill afterFill) { afterFill_ = std::move(afterFill); }
+
     // The address the newest fetch asked for; empty before the first one.
     const Text& CurrentBoardUrl() const { return currentBoardUrl_; }
     // The address of a board: board base, path "/buzz", key "b" in plain decimal.
@@ -58,6 +65,7 @@ private:
     Text currentBoardUrl_;
     // Shared with the workers, which may outlive this object by a moment at program end.
     std::shared_ptr<FetchSequence> fetches_ = std::make_shared<FetchSequence>();
+    AfterFill afterFill_;
 };
 
 }  // namespace qelvora

@@ -62,6 +62,13 @@ bool HotListWindow::Handle(const Event& event) {
             if (control == ui::kMenuCopy.control) CopyHotWord();
             if (control == ui::kMenuBaidu.control) SearchBaidu();
             if (control == ui::kMenuWeibo.control) SearchWeibo();
+            if (control != ui::kMenuCopy.control && control != ui::kMenuBaidu.control &&
+                control != ui::kMenuWeibo.control && menuEntryChosen_) {
+                menuEntryChosen_(control);
+            }
+            break;
+        case EventKind::NotificationChosen:
+            if (notificationChosen_) notificationChosen_(event.detail);
             break;
         case EventKind::FocusLost:
             if (control == ui::kInterval.control) NormaliseInterval();
@@ -83,6 +90,14 @@ void HotListWindow::AttachSpeedReadAction(Routine routine) {
     speedReadAction_ = std::move(routine);
 }
 void HotListWindow::AttachCloseConfirmed(Routine routine) { closeConfirmed_ = std::move(routine); }
+void HotListWindow::AttachMenuShowing(Routine routine) { menuShowing_ = std::move(routine); }
+void HotListWindow::AttachMenuEntryChosen(std::function<void(const std::string& entry)> routine) {
+    menuEntryChosen_ = std::move(routine);
+}
+void HotListWindow::AttachNotificationChosen(
+    std::function<void(const std::string& detail)> routine) {
+    notificationChosen_ = std::move(routine);
+}
 
 void HotListWindow::OnCreated() {
     // The window opens centred; halving its left moves it aside for SpeedReadWindow.
@@ -125,7 +140,10 @@ void HotListWindow::HotWordAction() {
     }
 }
 
-void HotListWindow::ShowMenu() { ui_.ShowPopupMenu(ui::kWindow, ui::kMenu); }
+void HotListWindow::ShowMenu() {
+    Run(menuShowing_);
+    ui_.ShowPopupMenu(ui::kWindow, ui::kMenu);
+}
 
 void HotListWindow::CopyHotWord() {
     static const Text kPrefix = codepage::Utf8ToLocal("复制热点词[");

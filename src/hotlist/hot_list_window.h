@@ -37,6 +37,12 @@ public:
     void AttachSpeedReadAction(Routine routine);
     // The close was confirmed with Yes; runs before the window closes.
     void AttachCloseConfirmed(Routine routine);
+    // Right before the pop-up menu shows, so that its entries can say what they will do.
+    void AttachMenuShowing(Routine routine);
+    // An entry of the pop-up menu other than this window's own three, by its name.
+    void AttachMenuEntryChosen(std::function<void(const std::string& entry)> routine);
+    // A notification the program showed was chosen, with the detail it was given.
+    void AttachNotificationChosen(std::function<void(const std::string& detail)> routine);
 
     // --- The window's own routines ---
     void OnCreated();
@@ -87,6 +93,9 @@ private:
     Routine timerTick_;
     Routine speedReadAction_;
     Routine closeConfirmed_;
+    Routine menuShowing_;
+    std::function<void(const std::string&)> menuEntryChosen_;
+    std::function<void(const std::string&)> notificationChosen_;
 };
 
 }  // namespace qelvora

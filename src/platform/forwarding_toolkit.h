@@ -6,6 +6,7 @@
 #include <stop_token>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/toolkit.h"
 
@@ -83,6 +84,18 @@ public:
     void SetStatusText(const ControlRef& statusBar, const Text& text) override {
         inner_.SetStatusText(statusBar, text);
     }
+    void SetCellToolTip(const ControlRef& list, int row, int column, const Text& text) override {
+        inner_.SetCellToolTip(list, row, column, text);
+    }
+    Text CellToolTip(const ControlRef& list, int row, int column) override {
+        return inner_.CellToolTip(list, row, column);
+    }
+    void SetChartSeries(const ControlRef& chart, const std::vector<ChartSeries>& series) override {
+        inner_.SetChartSeries(chart, series);
+    }
+    std::vector<ChartSeries> ChartSeriesOf(const ControlRef& chart) override {
+        return inner_.ChartSeriesOf(chart);
+    }
     void Repaint(const ControlRef& control) override { inner_.Repaint(control); }
     void SuspendRedraw(const ControlRef& control) override { inner_.SuspendRedraw(control); }
     void ResumeRedraw(const ControlRef& control) override { inner_.ResumeRedraw(control); }
@@ -100,6 +113,16 @@ public:
     int MessageBox(const Text& text, int flags, const Text& title,
                    const std::string& owner) override {
         return inner_.MessageBox(text, flags, title, owner);
+    }
+    std::string AskSaveFileName(const Text& title, const std::string& suggestedName,
+                                const Text& filter, const std::string& owner) override {
+        return inner_.AskSaveFileName(title, suggestedName, filter, owner);
+    }
+    bool ShowNotification(const DesktopNotification& notification) override {
+        return inner_.ShowNotification(notification);
+    }
+    bool ShowTrayMessage(const DesktopNotification& notification) override {
+        return inner_.ShowTrayMessage(notification);
     }
     void RunOnWindowThread(const std::function<void()>& work) override {
         inner_.RunOnWindowThread(work);

@@ -11,6 +11,7 @@
 #include <optional>
 #include <stop_token>
 #include <string>
+#include <vector>
 
 #include "platform/text.h"
 
@@ -44,13 +45,17 @@ enum class EventKind {
     FocusLost,
     PageShown,   // an embedded browser has shown the address it was given (detail)
     LinkChosen,  // the user chose a link (detail) in an embedded browser, which stayed put
+    // The user chose a notification (its default action, or the tray's message): the source
+    // and detail the notification was given.
+    NotificationChosen,
 };
 
 struct Event {
     EventKind kind;
     ControlRef source;
     // PageShown: the address as SetAddress gave it; LinkChosen: the link's absolute URL,
-    // percent-encoded. Empty for every other kind.
+    // percent-encoded; NotificationChosen: the notification's detail. Empty for every other
+    // kind.
     std::string detail = {};
 };
 
@@ -98,6 +103,33 @@ public:
 
 // How long work runs before its sign appears (Toolkit::SetWorkSign).
 inline constexpr int kWorkSignDelayMs = 300;
+
+// One point of a chart's line: a moment (seconds since 1970, UTC) and its value.
+struct ChartPoint {
+    std::int64_t time = 0;
+    double value = 0;
+
+    bool operator==(const ChartPoint&) const = default;
+};
+
+// One line of a chart, named in its legend.
+struct ChartSeries {
+    Text name{};
+    std::vector<ChartPoint> points{};  // oldest first
+
+    bool operator==(const ChartSeries&) const = default;
+};
+
+// A message for the desktop's notification service or the tray. Choosing it raises
+// NotificationChosen at source with detail.
+struct DesktopNotification {
+    Text title{};
+    Text body{};
+    ControlRef source{};
+    std::string detail{};
+
+    bool operator==(const DesktopNotification&) const = default;
+};
 
 class Toolkit {
 public:
@@ -159,6 +191,16 @@ public:
     // The integer kept with the item; 0 when none.
     virtual int TreeItemValue(const ControlRef& tree, int index) = 0;
     virtual void SetStatusText(const ControlRef& statusBar, const Text& text) = 0;
+    // What hovering a cell of a list shows, and what a screen reader hears as the cell's
+    // description. Empty: nothing. A cell of a row that does not exist keeps none.
+    virtual void SetCellToolTip(const ControlRef& list, int row, int column, const Text& text) = 0;
+    virtual Text CellToolTip(const ControlRef& list, int row, int column) = 0;
+
+    // --- Charts ---
+    // Replaces every line of the chart; its axes fit what the lines hold.
+    virtual void SetChartSeries(const ControlRef& chart,
+                                const std::vector<ChartSeries>& series) = 0;
+    virtual std::vector<ChartSeries> ChartSeriesOf(const ControlRef& chart) = 0;
 
     // --- Painting, menus, focus ---
     // Repaints the whole control (unless its redraw is suspended).
@@ -183,6 +225,20 @@ public:
     // Called off the window thread it blocks only the caller, never the windows.
     virtual int MessageBox(const Text& text, int flags, const Text& title,
                            const std::string& owner) = 0;
+
+    // Asks where to save a file: title (local text), the name offered (UTF-8), the file
+    // kinds offered ("CSV 文件 (*.csv)", local text) and the owner window. The chosen path
+    // (UTF-8), empty when the user cancelled. Called off the window thread it blocks only
+    // the caller.
+    virtual std::string AskSaveFileName(const Text& title, const std::string& suggestedName,
+                                        const Text& filter, const std::string& owner) = 0;
+    // Hands the notification to the desktop's notification service. False when there is no
+    // service to take it; called off the window thread it waits for the service's answer
+    // (a bounded time), never the windows.
+    virtual bool ShowNotification(const DesktopNotification& notification) = 0;
+    // Shows the notification as a message of the program's tray icon. False when the
+    // desktop has no tray.
+    virtual bool ShowTrayMessage(const DesktopNotification& notification) = 0;
 
     // Runs work on the window thread and returns when it is done (at once when called there).
     // Nothing else happens on the window thread meanwhile, so a check and the writes that

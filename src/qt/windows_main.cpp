@@ -4,6 +4,7 @@
 
 #include "app/program.h"
 #include "controls/hot_list_controls.h"
+#include "history/data_directory.h"
 #include "qt/end_on_signal.h"
 #include "qt/exit_when_shown.h"
 #include "qt/page_view/web_engine_start.h"
@@ -36,7 +37,8 @@ extern "C" QELVORA_WINDOWS_EXPORT int QelvoraRunWindows(int argc, char** argv) {
     // The program ends when HotListWindow closes, whatever other window is still open.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    qelvora::Program program(toolkit);
+    // The hot words' history lives in the data folder ($QELVORA_DATA_DIR moves it).
+    qelvora::Program program(toolkit, qelvora::history::DataDirectory());
     // A signal to end is a close the user has already confirmed: the same end, no question.
     const qelvora::qt::EndOnSignal endOnSignal([&program](int signal) {
         program.CloseWithoutAsking();

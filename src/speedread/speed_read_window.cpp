@@ -63,6 +63,7 @@ bool SpeedReadWindow::Handle(const Event& event) {
         case EventKind::MenuChosen:  // "复制" is bound to nothing
         case EventKind::Moved:
         case EventKind::TimerTick:
+        case EventKind::NotificationChosen:
         case EventKind::FocusLost:
             break;
     }

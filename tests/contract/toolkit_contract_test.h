@@ -32,6 +32,10 @@
 //       std::string FocusedControl();
 //       // The http and https addresses handed to the system's handler, in order.
 //       std::vector<std::string> OpenedUrls();
+//       // The next save question is answered with path without asking anyone.
+//       void AnswerNextSaveQuestion(const std::string& path);
+//       // From now on the desktop has neither a notification service nor a tray.
+//       void WithoutNotificationServiceOrTray();
 //   };
 
 #include <gtest/gtest.h>
@@ -71,6 +75,9 @@ inline const ControlRef kBrowser{kContractWindow, "browser"};
 inline const ControlRef kCombo{kContractWindow, "combo"};
 inline const std::string kMenu = "menu";
 inline const std::string kMenuEntry = "entry";
+// A checkable entry of kMenu, checked at first.
+inline const ControlRef kCheckableEntry{kContractWindow, "checkable entry"};
+inline const ControlRef kChart{kContractWindow, "chart"};
 inline constexpr int kListColumns = 3;
 inline constexpr int kWindowWidth = 480;
 inline constexpr int kWindowHeight = 360;
@@ -717,6 +724,108 @@ TYPED_TEST_P(ToolkitContractTest, EventsGoToTheHandlerBoundLast) {
     EXPECT_TRUE(this->handler_.Events().empty());
 }
 
+TYPED_TEST_P(ToolkitContractTest, CellToolTipsStayWithTheirCellsUntilTheRowsGo) {
+    Toolkit& kit = this->Kit();
+    kit.InsertRow(kList);
+    kit.InsertRow(kList);
+    const Text story = Utf8ToLocal("首次上榜 12-13 10:24 · 最高第3名 · 共出现15次 · 上次 11:05");
+    kit.SetCellToolTip(kList, 0, 1, story);
+    EXPECT_EQ(kit.CellToolTip(kList, 0, 1), story);
+    EXPECT_EQ(kit.CellToolTip(kList, 0, 0), Text{}) << "a tooltip is one cell's";
+    EXPECT_EQ(kit.CellToolTip(kList, 1, 1), Text{});
+
+    // From a worker, in order with its other calls; beyond the rows or columns, nothing.
+    Text seen;
+    this->OnWorker([&] {
+        kit.SetCellToolTip(kList, 1, 2, "worker");
+        kit.SetCellToolTip(kList, 5, 1, "nowhere");
+        kit.SetCellToolTip(kList, 1, kListColumns, "nowhere");
+        seen = kit.CellToolTip(kList, 1, 2);
+    });
+    EXPECT_EQ(seen, "worker");
+    EXPECT_EQ(kit.CellToolTip(kList, 5, 1), Text{});
+    EXPECT_EQ(kit.CellToolTip(kList, -1, 1), Text{});
+
+    kit.SetCellToolTip(kList, 0, 1, {});
+    EXPECT_EQ(kit.CellToolTip(kList, 0, 1), Text{}) << "an empty text takes it away";
+    kit.DeleteAllRows(kList);
+    kit.InsertRow(kList);
+    kit.InsertRow(kList);
+    EXPECT_EQ(kit.CellToolTip(kList, 1, 2), Text{}) << "new rows come without tooltips";
+}
+
+TYPED_TEST_P(ToolkitContractTest, AChartKeepsTheLinesItWasGivenLast) {
+    Toolkit& kit = this->Kit();
+    EXPECT_TRUE(kit.ChartSeriesOf(kChart).empty());
+    const std::vector<ChartSeries> lines = {
+        {Utf8ToLocal("实时热点"), {{1765592640, 3}, {1765592940, 1}}},
+        {Utf8ToLocal("今日热点"), {{1765593240, 12}}},
+        {"empty", {}},
+    };
+    kit.SetChartSeries(kChart, lines);
+    EXPECT_EQ(kit.ChartSeriesOf(kChart), lines);
+
+    std::vector<ChartSeries> seen;
+    this->OnWorker([&] {
+        kit.SetChartSeries(kChart, {lines[1]});
+        seen = kit.ChartSeriesOf(kChart);
+    });
+    EXPECT_EQ(seen, std::vector<ChartSeries>{lines[1]});
+    kit.SetChartSeries(kChart, {});
+    EXPECT_TRUE(kit.ChartSeriesOf(kChart).empty());
+}
+
+TYPED_TEST_P(ToolkitContractTest, TheSaveQuestionGivesThePathChosenOrNothing) {
+    Toolkit& kit = this->Kit();
+    const Text title = Utf8ToLocal("导出 CSV");
+    const Text filter = Utf8ToLocal("CSV 文件 (*.csv)");
+    this->adapter_.AnswerNextSaveQuestion("/tmp/两会.csv");
+    EXPECT_EQ(kit.AskSaveFileName(title, "两会.csv", filter, kContractWindow), "/tmp/两会.csv");
+
+    std::string fromWorker = "unset";
+    this->adapter_.AnswerNextSaveQuestion("");  // the user cancelled
+    this->OnWorker(
+        [&] { fromWorker = kit.AskSaveFileName(title, "x.csv", filter, kContractWindow); });
+    EXPECT_EQ(fromWorker, "");
+}
+
+TYPED_TEST_P(ToolkitContractTest, WithoutAServiceOrATrayNotificationsAreRefusedAtOnce) {
+    Toolkit& kit = this->Kit();
+    this->adapter_.WithoutNotificationServiceOrTray();
+    const DesktopNotification note{.title = Utf8ToLocal("关注的热词上榜：两会"),
+                                   .body = Utf8ToLocal("实时热点 · 新上榜 · 第3名"),
+                                   .source = kWindowRef,
+                                   .detail = "1\ntwo"};
+    EXPECT_FALSE(kit.ShowNotification(note));
+    EXPECT_FALSE(kit.ShowTrayMessage(note));
+    bool shown = true;
+    bool inTray = true;
+    const auto started = std::chrono::steady_clock::now();
+    this->OnWorker([&] {
+        shown = kit.ShowNotification(note);
+        inTray = kit.ShowTrayMessage(note);
+    });
+    EXPECT_FALSE(shown);
+    EXPECT_FALSE(inTray);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(4));
+    EXPECT_FALSE(this->handler_.Received(EventKind::NotificationChosen, kWindowRef));
+}
+
+TYPED_TEST_P(ToolkitContractTest, AMenuEntryKeepsItsCheckAndItsVisibility) {
+    Toolkit& kit = this->Kit();
+    EXPECT_TRUE(kit.Checked(kCheckableEntry));
+    kit.SetChecked(kCheckableEntry, false);
+    EXPECT_FALSE(kit.Checked(kCheckableEntry));
+    // The program's own write of the check is no choice of the user's.
+    EXPECT_FALSE(this->handler_.Received(EventKind::MenuChosen, kCheckableEntry));
+
+    EXPECT_TRUE(kit.Visible(kCheckableEntry));
+    kit.SetVisible(kCheckableEntry, false);
+    EXPECT_FALSE(kit.Visible(kCheckableEntry));
+    kit.SetVisible(kCheckableEntry, true);
+    EXPECT_TRUE(kit.Visible(kCheckableEntry));
+}
+
 REGISTER_TYPED_TEST_SUITE_P(
     ToolkitContractTest, LoadingRaisesCreatedThenMovedOnce, ListRowsCountSelectAndClear,
     OutOfRangeReadsAreEmptyAndWritesChangeNothing, TreeItemsCountInPreOrderAndSelect,
@@ -730,6 +839,9 @@ REGISTER_TYPED_TEST_SUITE_P(
     AListKeepsItsPlaceholderUntilGivenAnother, HookedListsArePaintedInTheirSourcesColours,
     RedrawStaysSuspendedUntilResumed, SetFocusGivesAControlTheKeyboard,
     OnlyAbsoluteValidAddressesAreOpened, RandomNumbersReachBothBoundsSeededOrNot,
-    ProcessingPendingEventsLandsAWorkersWrites, EventsGoToTheHandlerBoundLast);
+    ProcessingPendingEventsLandsAWorkersWrites, EventsGoToTheHandlerBoundLast,
+    CellToolTipsStayWithTheirCellsUntilTheRowsGo, AChartKeepsTheLinesItWasGivenLast,
+    TheSaveQuestionGivesThePathChosenOrNothing, WithoutAServiceOrATrayNotificationsAreRefusedAtOnce,
+    AMenuEntryKeepsItsCheckAndItsVisibility);
 
 }  // namespace qelvora::testing::contract

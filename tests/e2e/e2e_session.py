@@ -5,7 +5,9 @@ shows from screenshots of the display (rows, cell colours, tree item positions).
 Everything talks to 127.0.0.1 only and is stopped by the session that started it."""
 
 import os
+import shutil
 import subprocess
+import tempfile
 import time
 
 import x11_close
@@ -159,6 +161,7 @@ class Qelvora:
         self.process = None
         self.stderr_file = None
         self.clipboard_owner = None
+        self.data_dir = None
         try:
             self._start(binary, board_base, extra_env, screen, window_manager)
         except BaseException:
@@ -173,6 +176,10 @@ class Qelvora:
         env.update({"DISPLAY": self.display, "QELVORA_BOARD_BASE": board_base,
                     "QT_QPA_PLATFORM": "xcb", "XDG_RUNTIME_DIR": self._runtime_dir()})
         env.pop("QT_QPA_PLATFORMTHEME", None)
+        # The hot words' history, its settings and the watch-list go to a folder of the
+        # test's own, never the user's.
+        self.data_dir = tempfile.mkdtemp(prefix="qelvora-e2e-data-")
+        env["QELVORA_DATA_DIR"] = self.data_dir
         env.update(extra_env or {})
         self.stderr_path = "/tmp/qelvora-e2e-%d.stderr" % os.getpid()
         self.stderr_file = open(self.stderr_path, "w+")
@@ -282,6 +289,10 @@ class Qelvora:
 
     def _window_position(self, window):
         return self.client_geometry(window)[:2]
+
+    def window_position(self, window):
+        """Where another window of the program's (found by find_window) has its inside."""
+        return self._window_position(window)
 
     def _xwininfo(self, *args):
         return subprocess.run(["xwininfo"] + [str(a) for a in args], check=True,
@@ -400,6 +411,25 @@ class Qelvora:
                                       LIST[1] + 1, LIST[1] + LIST[3] - 1)[index]
         self.click((edges[1] + edges[2]) // 2, (top + bottom) // 2, count=2)
 
+    def _list_row_centre(self, index, shot=None):
+        shot = shot or self.screenshot()
+        edges = self._column_edges()
+        (top, bottom), _ = shown_rows(shot, self.x, self.y, edges[0] + 2, edges[1] - 2,
+                                      LIST[1] + 1, LIST[1] + LIST[3] - 1)[index]
+        return (edges[1] + edges[2]) // 2, (top + bottom) // 2
+
+    def select_list_row(self, index, shot=None):
+        """Clicks the hot word of the index-th shown row (from 0), which selects it."""
+        self.click(*self._list_row_centre(index, shot))
+
+    def right_click_list_row(self, index, shot=None):
+        """Presses the right button on the hot word of the index-th shown row: the list's
+        pop-up menu opens there."""
+        wx, wy = self._list_row_centre(index, shot)
+        self.xdotool("mousemove", self.x + wx, self.y + wy)
+        time.sleep(0.05)
+        self.xdotool("click", 3)
+
     def list_rows(self, shot=None):
         """Each shown row as the colour class of its five cells: 'dark', 'red', 'green' or
         '' (nothing drawn), plus the pixels of columns 0 and 1 to compare rows by their
@@ -454,6 +484,8 @@ class Qelvora:
             self.process.kill()
             self.process.wait()
         self._drop_clipboard()
+        if self.data_dir is not None:
+            shutil.rmtree(self.data_dir, ignore_errors=True)
         if self.stderr_file is not None:
             self.stderr_file.close()
         if self.window_manager is not None and self.window_manager.poll() is None:

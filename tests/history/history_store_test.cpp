@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "history/data_directory.h"
 #include "history_fixture.h"
@@ -64,6 +66,67 @@ TEST_F(HistoryStoreTest, TellsAWordsStoryOnABoardAcrossRefreshes) {
 
     EXPECT_FALSE(store->Story(kBoard, Local("从未上榜")));
     EXPECT_FALSE(store->Story(99, Local("两会")));
+}
+
+TEST_F(HistoryStoreTest, AFillsStoriesAreEachWordsStoryInTheFillsOrder) {
+    auto store = NewStore();
+    const std::vector<Text> asked = {Local("两会"), Local("从未上榜"), Local("甲"), Local("两会")};
+    EXPECT_EQ(store->Stories(kBoard, asked), std::vector<std::optional<WordStory>>(4))
+        << "no store yet: no stories, one for each word all the same";
+
+    ASSERT_EQ(store->RecordFill(Fill(kBoard, kSaturdayMorning, {"甲", "两会"})),
+              RecordOutcome::Recorded);
+    ASSERT_EQ(store->RecordFill(Fill(kBoard, kSaturdayMorning + kHour, {"两会", "乙"})),
+              RecordOutcome::Recorded);
+    ASSERT_EQ(store->RecordFill(Fill(kOtherBoard, kSaturdayMorning, {"从未上榜"})),
+              RecordOutcome::Recorded);
+    const auto stories = store->Stories(kBoard, asked);
+    ASSERT_EQ(stories.size(), asked.size());
+    for (std::size_t i = 0; i < asked.size(); ++i) {
+        EXPECT_EQ(stories[i], store->Story(kBoard, asked[i])) << i;
+    }
+    ASSERT_TRUE(stories[0]);
+    EXPECT_EQ(stories[0]->sightings, 2);
+    EXPECT_FALSE(stories[1]) << "seen on another board only";
+    EXPECT_TRUE(store->Stories(kBoard, {}).empty());
+
+    store->SetRecording(false);
+    EXPECT_EQ(store->Stories(kBoard, asked), std::vector<std::optional<WordStory>>(4));
+}
+
+TEST_F(HistoryStoreTest, TheWriteGivesBackEachRowsStoryAsTheStoreThenTellsIt) {
+    auto store = NewStore();
+    std::vector<std::optional<WordStory>> stories = {WordStory{}};
+    ASSERT_EQ(store->RecordFill(Fill(kBoard, kSaturdayMorning, {"甲", "两会"}), &stories),
+              RecordOutcome::Recorded);
+    ASSERT_EQ(stories.size(), 2);
+    ASSERT_TRUE(stories[1]);
+    EXPECT_EQ(stories[1]->sightings, 1);
+    EXPECT_EQ(stories[1]->bestRank, 2);
+
+    // 两会 pinned and ranked in one fill: both its rows tell its whole story.
+    BoardFill twice = Fill(kBoard, kSaturdayMorning + kHour, {"乙", "两会", "甲"});
+    twice.rows.insert(twice.rows.begin(), PinnedRow("两会"));
+    ASSERT_EQ(store->RecordFill(twice, &stories), RecordOutcome::Recorded);
+    ASSERT_EQ(stories.size(), twice.rows.size());
+    for (std::size_t i = 0; i < twice.rows.size(); ++i) {
+        EXPECT_EQ(stories[i], store->Story(kBoard, twice.rows[i].word)) << i;
+    }
+    ASSERT_TRUE(stories[0]);
+    EXPECT_EQ(stories[0]->sightings, 3);
+    EXPECT_TRUE(stories[0]->everPinned);
+    EXPECT_EQ(stories[0]->lastSeen, kSaturdayMorning + kHour);
+    EXPECT_FALSE(stories[1]->everPinned) << "乙 was never pinned";
+
+    // A fill not recorded gives back no stories.
+    EXPECT_EQ(store->RecordFill(BoardFill{kBoard, kSaturdayMorning + 2 * kHour, {}}, &stories),
+              RecordOutcome::NothingToRecord);
+    EXPECT_TRUE(stories.empty());
+    stories = {WordStory{}};
+    store->SetRecording(false);
+    EXPECT_EQ(store->RecordFill(Fill(kBoard, kSaturdayMorning + 3 * kHour, {"甲"}), &stories),
+              RecordOutcome::Off);
+    EXPECT_TRUE(stories.empty());
 }
 
 TEST_F(HistoryStoreTest, AStoryRemembersAWordWasPinned) {

@@ -22,6 +22,8 @@ public:
             toolkit_.AddTreeItem(kTree, Utf8ToLocal(item.utf8), item.value);
         }
         for (const char* entry : kComboEntries) toolkit_.AddComboEntry(kCombo, Utf8ToLocal(entry));
+        // What the contract window's layout gives its checkable menu entry.
+        toolkit_.SetChecked(kCheckableEntry, true);
         toolkit_.BindHandler(kContractWindow, handler);
         toolkit_.LoadWindow(kContractWindow);
     }
@@ -69,6 +71,11 @@ public:
     }
     std::string FocusedControl() { return toolkit_.FocusedControl(kContractWindow); }
     std::vector<std::string> OpenedUrls() { return toolkit_.OpenedUrls(); }
+    void AnswerNextSaveQuestion(const std::string& path) { toolkit_.SetNextSaveFileName(path); }
+    void WithoutNotificationServiceOrTray() {
+        toolkit_.SetNotificationServiceAvailable(false);
+        toolkit_.SetTrayAvailable(false);
+    }
 
 private:
     MemoryToolkit toolkit_;

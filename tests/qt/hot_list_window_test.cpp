@@ -29,6 +29,7 @@
 #include "app/program.h"
 #include "controls/hot_list_controls.h"
 #include "http/service_addresses.h"
+#include "qt/toolkit/elided_label.h"
 #include "qt/toolkit/qt_toolkit.h"
 #include "qt/toolkit/report_list.h"
 #include "qt/windows/window_layouts.h"
@@ -216,9 +217,19 @@ TEST_F(HotListWindowTest, ListComboEditsTimerAndStatusBarStartAsLaidOut) {
     for (QAction* action : menu->actions()) {
         menuEntries << (action->isSeparator() ? QStringLiteral("---") : action->text());
     }
-    EXPECT_EQ(menuEntries, QStringList({QString::fromUtf8("复制热点词(&C)"), QStringLiteral("---"),
-                                        QString::fromUtf8("百度搜索热点词(&E)"),
-                                        QString::fromUtf8("微博搜索热点词(&B)")}));
+    // The window's own three entries first, then the history's.
+    EXPECT_EQ(menuEntries,
+              QStringList({QString::fromUtf8("复制热点词(&C)"), QStringLiteral("---"),
+                           QString::fromUtf8("百度搜索热点词(&E)"),
+                           QString::fromUtf8("微博搜索热点词(&B)"), QStringLiteral("---"),
+                           QString::fromUtf8("记录历史"), QString::fromUtf8("查看历史…"),
+                           QString::fromUtf8("关注此词"), QString::fromUtf8("取消关注"),
+                           QString::fromUtf8("关注列表…")}));
+    auto* record =
+        menu->findChild<QAction*>(QString::fromStdString(ui::kMenuRecordHistory.control));
+    ASSERT_NE(record, nullptr);
+    EXPECT_TRUE(record->isCheckable());
+    EXPECT_TRUE(record->isChecked());
 }
 
 TEST_F(HotListWindowTest, CheckBoxSetsTheRefreshPeriodFromTheInterval) {
@@ -301,6 +312,42 @@ TEST_F(HotListWindowTest, HotWordActionsReportInTheStatusBar) {
     EXPECT_EQ(urls.Opened()[0].toStdString(),
               addresses::SearchBase() + "/s?wd=%E7%83%AD%E7%82%B9%20%E4%B8%80");
     EXPECT_EQ(urls.Opened()[1].toStdString(), addresses::WeiboBase() + "/weibo/R%26D%20%E4%BA%8C");
+}
+
+TEST_F(HotListWindowTest, ALongStatusTextGivesWayToTheBoardsChanges) {
+    auto* statusBar = Control<QStatusBar>(ui::kStatusBar);
+    auto* changes = Control<QLabel>(ui::kHistoryStatus);
+    ASSERT_NE(statusBar, nullptr);
+    ASSERT_NE(changes, nullptr);
+    const Text changed = Local("新上榜 13 · 下榜 12");
+    toolkit_.SetText(ui::kHistoryStatus, changed);
+    for (const char* status :
+         {"就绪",
+          "关注的热词上榜：天气预报：实时热点 · 新上榜 · 第1名，另有一段很长很长的说明文字"}) {
+        SCOPED_TRACE(status);
+        toolkit_.SetStatusText(ui::kStatusBar, Local(status));
+        ASSERT_TRUE(ProcessEventsUntil([&] {
+            return toolkit_.GetText(ui::kStatusBar) == Local(status) &&
+                   toolkit_.GetText(ui::kHistoryStatus) == changed;
+        }));
+        QTest::qWait(50);  // the status bar lays its parts out again
+
+        // The changes part keeps the width its text needs, inside the bar.
+        EXPECT_GE(changes->width(), changes->sizeHint().width());
+        const QRect inBar(changes->mapTo(statusBar, QPoint(0, 0)), changes->size());
+        EXPECT_TRUE(statusBar->rect().contains(inBar)) << inBar.x() << "+" << inBar.width();
+        // Its text stops short of the window's edge, whose last pixels would cut a digit.
+        const int textEnd = inBar.x() + changes->contentsRect().right();
+        EXPECT_GE(changes->contentsRect().width(),
+                  changes->fontMetrics().horizontalAdvance(changes->text()));
+        EXPECT_LE(textEnd, statusBar->width() - 3);
+        // The status text keeps its whole text, whatever it shows of it.
+        EXPECT_EQ(toolkit_.GetText(ui::kStatusBar), Local(status));
+    }
+    auto* status = statusBar->findChild<qt::ElidedLabel*>();
+    ASSERT_NE(status, nullptr);
+    EXPECT_TRUE(status->ShownText().endsWith(QChar(0x2026))) << status->ShownText().toStdString();
+    EXPECT_LE(status->geometry().right(), changes->geometry().left());
 }
 
 TEST_F(HotListWindowTest, DoubleClickBelowTheRowsActsOnNoRow) {

@@ -18,6 +18,7 @@
 #include "contract/toolkit_contract_test.h"
 #include "qt/toolkit/board_tree.h"
 #include "qt/toolkit/browser_area.h"
+#include "qt/toolkit/history_chart.h"
 #include "qt/toolkit/qt_text.h"
 #include "qt/toolkit/qt_toolkit.h"
 #include "qt/toolkit/report_list.h"
@@ -62,6 +63,12 @@ qt::ToolkitWindow* BuildContractWindow() {
     auto* menu = new QMenu(window);
     menu->setObjectName(QString::fromStdString(kMenu));
     menu->addAction(QStringLiteral("entry"))->setObjectName(QString::fromStdString(kMenuEntry));
+    QAction* checkable = menu->addAction(QString::fromStdString(kCheckableEntry.control));
+    checkable->setObjectName(QString::fromStdString(kCheckableEntry.control));
+    checkable->setCheckable(true);
+    checkable->setChecked(true);
+    Named(new qt::HistoryChart(QStringLiteral("rank"), true, window), kChart.control,
+          {210, 190, 100, 140});
     return window;
 }
 
@@ -167,6 +174,13 @@ public:
     std::string FocusedControl() {
         QWidget* focused = toolkit_.Window(kContractWindow)->focusWidget();
         return focused != nullptr ? focused->objectName().toStdString() : std::string();
+    }
+
+    void AnswerNextSaveQuestion(const std::string& path) { toolkit_.SetNextSaveFileName(path); }
+    // A session bus that is not there: the notification service's client is made when first
+    // needed, and finds none. The offscreen platform has no tray.
+    void WithoutNotificationServiceOrTray() {
+        ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/qelvora-test-bus", 1);
     }
 
     std::vector<std::string> OpenedUrls() {

@@ -39,6 +39,8 @@ std::string EventKindName(EventKind kind) {
             return "PageShown";
         case EventKind::LinkChosen:
             return "LinkChosen";
+        case EventKind::NotificationChosen:
+            return "NotificationChosen";
     }
     return "?";
 }

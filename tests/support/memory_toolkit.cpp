@@ -520,6 +520,7 @@ void MemoryToolkit::DeleteAllRows(const ControlRef& list) {
     std::lock_guard lock(mutex_);
     auto& state = StateOf(list);
     state.rows.clear();
+    state.toolTips.clear();
     state.holdsRows = true;
     state.currentIndex = -1;
     Record("DeleteAllRows " + Key(list));

@@ -71,6 +71,14 @@ public:
     // Every WriteFile fails, as in a folder the user may not write to.
     void SetWritesFail(bool fail);
     void QueueRandom(int value);  // answered before the generator's own numbers
+    // The path the next save question answers with, queued; empty (cancelled) when the
+    // queue is empty.
+    void SetNextSaveFileName(const std::string& path);
+    // Whether the desktop has a notification service and a tray; both by default.
+    void SetNotificationServiceAvailable(bool available);
+    void SetTrayAvailable(bool available);
+    // What the user does by choosing a notification shown: raises NotificationChosen.
+    void ChooseNotification(const DesktopNotification& notification);
 
     // --- Inspection ---
     std::vector<std::string> Log() const;  // "Operation window/control args..."
@@ -90,6 +98,11 @@ public:
     // The control of the window that SetFocus last gave the keyboard; empty when none.
     std::string FocusedControl(const std::string& window) const;
     int ThreadsStarted() const;
+    // The notifications the service took, and the tray messages shown, in order.
+    std::vector<DesktopNotification> Notifications() const;
+    std::vector<DesktopNotification> TrayMessages() const;
+    // Every save question asked: its title, offered name and owner.
+    std::vector<std::string> SaveQuestions() const;
     // The colours a cell is painted with: the hooked source's answer for the list's window,
     // or the list's plain colours when no hook answers.
     CellColours PaintedColours(const ControlRef& list, int row, int column) const;
@@ -130,6 +143,10 @@ public:
     Text TreeItemText(const ControlRef& tree, int index) override;
     int TreeItemValue(const ControlRef& tree, int index) override;
     void SetStatusText(const ControlRef& statusBar, const Text& text) override;
+    void SetCellToolTip(const ControlRef& list, int row, int column, const Text& text) override;
+    Text CellToolTip(const ControlRef& list, int row, int column) override;
+    void SetChartSeries(const ControlRef& chart, const std::vector<ChartSeries>& series) override;
+    std::vector<ChartSeries> ChartSeriesOf(const ControlRef& chart) override;
     void Repaint(const ControlRef& control) override;
     void SuspendRedraw(const ControlRef& control) override;
     void ResumeRedraw(const ControlRef& control) override;
@@ -140,6 +157,10 @@ public:
     void ProcessPendingEvents() override;
     int MessageBox(const Text& text, int flags, const Text& title,
                    const std::string& owner) override;
+    std::string AskSaveFileName(const Text& title, const std::string& suggestedName,
+                                const Text& filter, const std::string& owner) override;
+    bool ShowNotification(const DesktopNotification& notification) override;
+    bool ShowTrayMessage(const DesktopNotification& notification) override;
     void RunOnWindowThread(const std::function<void()>& work) override;
     bool SetClipboardText(const Text& text) override;
     bool OpenUrl(const std::string& url) override;
@@ -166,6 +187,8 @@ private:
         std::string address;
         Text placeholder;
         std::vector<std::vector<Text>> rows;
+        std::map<std::pair<int, int>, Text> toolTips;  // by row and column
+        std::vector<ChartSeries> chart;
         bool holdsRows = false;  // a list: rows were inserted or deleted
         int columnCount = -1;    // -1: not told
         std::vector<TreeItem> treeItems;
@@ -214,6 +237,12 @@ private:
     std::minstd_rand random_;
     std::string suspended_;
     std::map<std::string, Text> workSigns_;
+    std::deque<std::string> saveFileNames_;
+    std::vector<std::string> saveQuestions_;
+    bool notificationService_ = true;
+    bool tray_ = true;
+    std::vector<DesktopNotification> notifications_;
+    std::vector<DesktopNotification> trayMessages_;
 };
 
 }  // namespace qelvora::testing

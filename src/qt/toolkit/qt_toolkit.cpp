@@ -1,8 +1,10 @@
 #include "qt/toolkit/qt_toolkit.h"
 
 #include <QMessageBox>
+#include <QSystemTrayIcon>
 #include <system_error>
 
+#include "qt/toolkit/desktop_notifications.h"
 #include "qt/toolkit/toolkit_window.h"
 
 namespace qelvora::qt {

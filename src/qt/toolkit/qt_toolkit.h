@@ -29,10 +29,12 @@
 #include "platform/toolkit.h"
 
 class QMessageBox;
+class QSystemTrayIcon;
 class QWidget;
 
 namespace qelvora::qt {
 
+class DesktopNotifications;
 class ToolkitWindow;
 
 struct ShownMessageBox {
@@ -73,6 +75,11 @@ public:
     // being shown. Every message box asked for is recorded.
     void SetNextMessageBoxAnswer(int answer);
     std::vector<ShownMessageBox> MessageBoxes() const;
+    // Test seam: the next save questions are answered with these paths, in order, without a
+    // dialog.
+    void SetNextSaveFileName(const std::string& path);
+    // Test seam: choosing the tray's message, as a click on it does.
+    void ChooseTrayMessage();
 
     // --- Toolkit ---
     void LoadWindow(const std::string& window) override;
@@ -109,6 +116,10 @@ public:
     Text TreeItemText(const ControlRef& tree, int index) override;
     int TreeItemValue(const ControlRef& tree, int index) override;
     void SetStatusText(const ControlRef& statusBar, const Text& text) override;
+    void SetCellToolTip(const ControlRef& list, int row, int column, const Text& text) override;
+    Text CellToolTip(const ControlRef& list, int row, int column) override;
+    void SetChartSeries(const ControlRef& chart, const std::vector<ChartSeries>& series) override;
+    std::vector<ChartSeries> ChartSeriesOf(const ControlRef& chart) override;
     void Repaint(const ControlRef& control) override;
     void SuspendRedraw(const ControlRef& control) override;
     void ResumeRedraw(const ControlRef& control) override;
@@ -119,6 +130,10 @@ public:
     void ProcessPendingEvents() override;
     int MessageBox(const Text& text, int flags, const Text& title,
                    const std::string& owner) override;
+    std::string AskSaveFileName(const Text& title, const std::string& suggestedName,
+                                const Text& filter, const std::string& owner) override;
+    bool ShowNotification(const DesktopNotification& notification) override;
+    bool ShowTrayMessage(const DesktopNotification& notification) override;
     void RunOnWindowThread(const std::function<void()>& work) override;
     bool SetClipboardText(const Text& text) override;
     bool OpenUrl(const std::string& url) override;
@@ -160,6 +175,10 @@ private:
     int MessageBoxFromWorker(const Text& text, int flags, const Text& title,
                              const std::string& owner);
     void ReapFinishedThreads();  // caller holds mutex_
+    // Window thread: the notification service's client, made when first needed.
+    DesktopNotifications& Notifications();
+    // Window thread: shows the message with the tray icon; false without a tray.
+    bool ShowTrayMessageHere(const DesktopNotification& notification);
 
     std::thread::id windowThread_;
     // The context of every posted task: deleted with the toolkit, so a task still queued
@@ -192,6 +211,10 @@ private:
     mutable std::map<ControlRef, FoundControl, ControlRefOrder> found_;
     std::vector<QPointer<QMessageBox>> workerBoxes_;
     std::string mainWindow_;
+    std::unique_ptr<DesktopNotifications> notifications_;
+    std::unique_ptr<QSystemTrayIcon> tray_;
+    // The tray message shown last: what a click on it chooses.
+    DesktopNotification trayMessage_;
 
     // Shared between threads, guarded by mutex_.
     mutable std::mutex mutex_;
@@ -200,6 +223,7 @@ private:
     std::vector<std::unique_ptr<WorkerThread>> threads_;
     std::deque<int> nextAnswers_;
     std::vector<ShownMessageBox> messageBoxes_;
+    std::deque<std::string> nextSaveFileNames_;
     std::mt19937 random_;
 };
 

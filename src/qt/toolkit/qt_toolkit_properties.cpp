@@ -2,6 +2,7 @@
 // the embedded browser's address.
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -22,8 +23,13 @@ namespace {
 // The property under which a control that shows pages keeps its address.
 constexpr char kAddressProperty[] = "address";
 
+// The status bar's own text: its first part without a name. A named part is a control of
+// its own (the history's changes on the right).
 QLabel* StatusPart(QStatusBar* statusBar) {
-    return statusBar->findChild<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+    for (QLabel* part : statusBar->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (part->objectName().isEmpty()) return part;
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -95,6 +101,7 @@ void QtToolkit::SetText(const ControlRef& control, const Text& text) {
 bool QtToolkit::Visible(const ControlRef& control) {
     return Ask(
         [this, control] {
+            if (auto* entry = FindAs<QAction>(control)) return entry->isVisible();
             auto* widget = FindAs<QWidget>(control);
             return widget != nullptr && !widget->isHidden();
         },
@@ -103,6 +110,7 @@ bool QtToolkit::Visible(const ControlRef& control) {
 
 void QtToolkit::SetVisible(const ControlRef& control, bool visible) {
     Post([this, control, visible] {
+        if (auto* entry = FindAs<QAction>(control)) entry->setVisible(visible);
         if (auto* widget = FindAs<QWidget>(control)) widget->setVisible(visible);
     });
 }
@@ -110,6 +118,7 @@ void QtToolkit::SetVisible(const ControlRef& control, bool visible) {
 bool QtToolkit::Checked(const ControlRef& checkBox) {
     return Ask(
         [this, checkBox] {
+            if (auto* entry = FindAs<QAction>(checkBox)) return entry->isChecked();
             auto* button = FindAs<QAbstractButton>(checkBox);
             return button != nullptr && button->isChecked();
         },
@@ -118,6 +127,11 @@ bool QtToolkit::Checked(const ControlRef& checkBox) {
 
 void QtToolkit::SetChecked(const ControlRef& checkBox, bool checked) {
     Post([this, checkBox, checked] {
+        if (auto* entry = FindAs<QAction>(checkBox)) {
+            const QSignalBlocker quiet(entry);
+            entry->setChecked(checked);
+            return;
+        }
         auto* button = FindAs<QAbstractButton>(checkBox);
         if (button == nullptr) return;
         // The program's own write is no click of the user's.

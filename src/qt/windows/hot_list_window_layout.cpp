@@ -1,5 +1,6 @@
 #include "qt/windows/hot_list_window_layout.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -17,6 +18,7 @@
 #include "controls/hot_list_controls.h"
 #include "hotlist/board_catalogue.h"
 #include "qt/toolkit/board_tree.h"
+#include "qt/toolkit/elided_label.h"
 #include "qt/toolkit/number_key_filter.h"
 #include "qt/toolkit/report_list.h"
 #include "qt/windows/layout_parts.h"
@@ -29,6 +31,8 @@ namespace ui = hotlist_ui;
 constexpr int kWindowWidth = 446;
 constexpr int kWindowHeight = 595;
 constexpr int kStatusBarHeight = 20;
+// Room between the status bar's text and the window's right edge.
+constexpr int kStatusTextMargin = 4;
 
 void FillTree(QTreeWidget* tree) {
     // An item's parent is the nearest earlier item one level up.
@@ -128,9 +132,19 @@ QStatusBar* BuildStatusBar(QWidget* window) {
     auto* statusBar = Place(new QStatusBar(window), ui::kStatusBar, 0,
                             kWindowHeight - kStatusBarHeight, kWindowWidth, kStatusBarHeight);
     statusBar->setSizeGripEnabled(false);
-    auto* part = new QLabel(statusBar);
+    // A long status text gives way, cut short with "…", to the history's part on its right.
+    auto* part = new ElidedLabel(statusBar);
     part->setTextInteractionFlags(Qt::NoTextInteraction);
     statusBar->addWidget(part, 1);
+    // The history's part: how the board changed since its last fill, always shown whole.
+    auto* changes = new QLabel(statusBar);
+    changes->setObjectName(ControlName(ui::kHistoryStatus));
+    changes->setTextInteractionFlags(Qt::NoTextInteraction);
+    changes->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    // Without a size grip the bar puts its last part flush against the window's edge, where
+    // the last digit's ink would touch (and lose) the edge: a margin as on the left.
+    changes->setContentsMargins(0, 0, kStatusTextMargin, 0);
+    statusBar->addPermanentWidget(changes);
     return statusBar;
 }
 
@@ -140,6 +154,17 @@ void BuildMenu(QWidget* window) {
     menu->addSeparator();
     AddMenuEntry(menu, ui::kMenuBaidu);
     AddMenuEntry(menu, ui::kMenuWeibo);
+    // The history's entries, after the window's own.
+    menu->addSeparator();
+    AddMenuEntry(menu, ui::kMenuRecordHistory);
+    if (auto* record = menu->findChild<QAction*>(ControlName(ui::kMenuRecordHistory))) {
+        record->setCheckable(true);
+        record->setChecked(true);
+    }
+    AddMenuEntry(menu, ui::kMenuShowHistory);
+    AddMenuEntry(menu, ui::kMenuWatch);
+    AddMenuEntry(menu, ui::kMenuUnwatch);
+    AddMenuEntry(menu, ui::kMenuWatchList);
 }
 
 }  // namespace
