@@ -23,7 +23,8 @@ inline testing::LoopbackServer& FiftyRowBoardServer() {
         [](const testing::ReceivedRequest&, testing::LoopbackConnection& reply) {
             reply.Send(testing::LoopbackServer::Response(200, "OK", {"Content-Type: text/html"},
                                                          FiftyRowPage()));
-        });
+        },
+        testing::LoopbackServer::Serving::OnAcceptThread);
     return server;
 }
 

@@ -73,7 +73,8 @@ LoopbackServer& BoardService() {
                 reply.Send(LoopbackServer::Response(200, "OK", {"Content-Type: text/html"},
                                                     testing::BoardPage({})));
             }
-        });
+        },
+        LoopbackServer::Serving::OnAcceptThread);
     return server;
 }
 

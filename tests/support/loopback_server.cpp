@@ -111,7 +111,8 @@ void LoopbackConnection::Hang() {
     }
 }
 
-LoopbackServer::LoopbackServer(Handler handler) : handler_(std::move(handler)) {
+LoopbackServer::LoopbackServer(Handler handler, Serving serving)
+    : handler_(std::move(handler)), serving_(serving) {
     listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (listenFd_ < 0) throw std::runtime_error("loopback server: socket failed");
     int yes = 1;
@@ -192,6 +193,10 @@ void LoopbackServer::AcceptLoop() {
         {
             std::lock_guard lock(mutex_);
             number = connections_++;
+        }
+        if (serving_ == Serving::OnAcceptThread) {
+            Serve(fd, number);
+            continue;
         }
         // Finished connections are joined as new ones come, so a long run keeps few threads.
         connectionThreads_.remove_if([](ConnectionThread& connection) {

@@ -1,8 +1,9 @@
 #pragma once
 // A small HTTP/1.1 server on 127.0.0.1 for tests that talk to the network. It listens on an
-// ephemeral port, serves every connection on its own thread, records the exact bytes of
-// each request it reads, and lets the test answer each request through a handler: canned
-// bytes, a slow drip, a reset in the middle of a body, no answer at all, and so on.
+// ephemeral port, serves every connection on its own thread (or, asked to, on the thread that
+// accepts them), records the exact bytes of each request it reads, and lets the test answer
+// each request through a handler: canned bytes, a slow drip, a reset in the middle of a body,
+// no answer at all, and so on.
 //
 //     LoopbackServer server([](const ReceivedRequest& request, LoopbackConnection& reply) {
 //         reply.Send(LoopbackServer::Response(200, "OK", {"Content-Type: text/html"}, "hi"));
@@ -70,8 +71,14 @@ private:
 class LoopbackServer {
 public:
     using Handler = std::function<void(const ReceivedRequest&, LoopbackConnection&)>;
+    // Each connection on a thread of its own (so that a handler may hang or drip while other
+    // connections are served), or one connection after another on the thread that accepts
+    // them. A benchmark takes the latter: a thread started for each request waits for a core
+    // on a busy machine, and the program would be timed with a wait that a remote server
+    // does not add to it.
+    enum class Serving { ThreadPerConnection, OnAcceptThread };
 
-    explicit LoopbackServer(Handler handler);
+    explicit LoopbackServer(Handler handler, Serving serving = Serving::ThreadPerConnection);
     ~LoopbackServer();
     LoopbackServer(const LoopbackServer&) = delete;
     LoopbackServer& operator=(const LoopbackServer&) = delete;
@@ -107,6 +114,7 @@ private:
     bool ReadMore(int fd, std::string& pending);
 
     Handler handler_;
+    Serving serving_ = Serving::ThreadPerConnection;
     int listenFd_ = -1;
     int port_ = 0;
     int wakePipe_[2] = {-1, -1};
