@@ -92,8 +92,8 @@ BENCHMARK(BM_RecordFifty_FlatTable)->Unit(benchmark::kMicrosecond);
 
 // What a fill costs the worker in all, on a store with two weeks of this board behind it (a
 // refresh every 5 minutes): the fill recorded and its 50 rows' stories made into their
-// tooltips. The worker has the write give back the stories; the baselines: recording alone,
-// and reading the stories after the write, together or a row at a time.
+// tooltips. The worker reads the stories inside the write's transaction; the baselines:
+// recording alone, and reading the stories after the write, together or a row at a time.
 constexpr int kTwoWeeksOfFills = 14 * 288;
 
 struct StoreWithHistory {
@@ -152,7 +152,7 @@ std::vector<Text> WordsOf(const history::BoardFill& fill) {
     return words;
 }
 
-// As the worker does it: the write gives back the rows' stories.
+// As the worker does it: the write reads the rows' stories before it commits.
 void BM_FillOnTheWorker_RecordAndStories(benchmark::State& state) {
     TimeFills(state, true,
               [](history::HistoryStore&, const history::BoardFill&, const Stories& recorded) {

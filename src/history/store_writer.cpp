@@ -1,13 +1,11 @@
 #include "history/store_writer.h"
 
 #include <string>
-#include <unordered_map>
 
 namespace qelvora::history {
 namespace {
 
-// SQLite's min() of a NULL is NULL: a rank missing on either side leaves the other. The
-// story as the row leaves it comes back at once: the tooltips need it after every fill.
+// SQLite's min() of a NULL is NULL: a rank missing on either side leaves the other.
 constexpr const char* kAddToWordBoard = R"sql(
 INSERT INTO word_boards(word_id, board, first_seen, last_seen, best_rank, ever_pinned, sightings)
 VALUES(?1, ?2, ?3, ?3, ?4, ?5, 1)
@@ -18,7 +16,14 @@ ON CONFLICT(word_id, board) DO UPDATE SET
                     coalesce(excluded.best_rank, best_rank)),
     ever_pinned = max(ever_pinned, excluded.ever_pinned),
     sightings = sightings + 1
-RETURNING first_seen, last_seen, best_rank, ever_pinned, sightings
+)sql";
+
+// A word's story on a board by the word's id, read inside the fill's own transaction: the
+// connection that has just written the rows has their pages at hand. (A RETURNING clause on
+// the upsert above gives the same rows but makes each write more than twice as slow.)
+constexpr const char* kStoryOfWord = R"sql(
+SELECT first_seen, last_seen, best_rank, ever_pinned, sightings
+FROM word_boards WHERE word_id = ?1 AND board = ?2
 )sql";
 
 std::optional<SqliteError> StepToEnd(Connection& db, Statement& statement) {
@@ -28,7 +33,7 @@ std::optional<SqliteError> StepToEnd(Connection& db, Statement& statement) {
     return db.LastError();
 }
 
-// The story a row of word_boards tells, from its columns in the order the upsert returns them.
+// The story a row of word_boards tells, from its columns in kStoryOfWord's order.
 WordStory StoryOf(const Statement& row) {
     const auto best = row.OptionalInteger(2);
     return WordStory{row.Integer(0), row.Integer(1),
@@ -76,6 +81,7 @@ void StoreWriter::Close() {
     addWord_ = {};
     addSighting_ = {};
     addToWordBoard_ = {};
+    storyOfWord_ = {};
     db_.Close();
 }
 
@@ -113,8 +119,6 @@ std::optional<SqliteError> StoreWriter::InsertRows(const BoardFill& fill,
 
     std::vector<std::int64_t> wordIds;
     wordIds.reserve(fill.rows.size());
-    // Each word's story after its last row of the fill.
-    std::unordered_map<std::int64_t, WordStory> latest;
     std::int64_t position = 0;
     for (const FillRow& row : fill.rows) {
         std::int64_t wordId = 0;
@@ -136,19 +140,18 @@ std::optional<SqliteError> StoreWriter::InsertRows(const BoardFill& fill,
             .Bind(3, fill.time)
             .Bind(4, rank)
             .Bind(5, std::int64_t{row.pinned});
-        // The first step makes the change and gives back the row as it left it.
-        const int rc = addToWordBoard_.Step();
-        if (rc == SQLITE_ROW) latest[wordId] = StoryOf(addToWordBoard_);
-        addToWordBoard_.Reset();
-        if (rc != SQLITE_ROW && rc != SQLITE_DONE) return db_.LastError();
+        if (auto failed = StepToEnd(db_, addToWordBoard_)) return failed;
     }
-    if (stories != nullptr) {
-        stories->clear();
-        stories->reserve(wordIds.size());
-        for (const std::int64_t wordId : wordIds) {
-            const auto found = latest.find(wordId);
-            stories->push_back(found != latest.end() ? std::optional(found->second) : std::nullopt);
-        }
+    if (stories == nullptr) return std::nullopt;
+    // After all rows: a word shown twice in the fill tells its whole story on both.
+    stories->clear();
+    stories->reserve(wordIds.size());
+    for (const std::int64_t wordId : wordIds) {
+        storyOfWord_.Bind(1, wordId).Bind(2, std::int64_t{fill.board});
+        const int rc = storyOfWord_.Step();
+        stories->push_back(rc == SQLITE_ROW ? std::optional(StoryOf(storyOfWord_)) : std::nullopt);
+        storyOfWord_.Reset();
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) return db_.LastError();
     }
     return std::nullopt;
 }
@@ -164,6 +167,7 @@ std::optional<SqliteError> StoreWriter::Record(const BoardFill& fill,
                        "INSERT INTO sightings(fill_id, position, word_id, rank, pinned, is_new, "
                        "search_index, trend) VALUES(?, ?, ?, ?, ?, ?, ?, ?)"},
              std::pair{&addToWordBoard_, kAddToWordBoard},
+             std::pair{&storyOfWord_, kStoryOfWord},
          }) {
         if (auto failed = Prepare(*statement, sql)) return failed;
     }

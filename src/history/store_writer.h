@@ -31,8 +31,8 @@ public:
     bool IsOpen() const { return db_.IsOpen(); }
 
     // One transaction for the whole fill; rows' texts in UTF-8. stories, when given,
-    // receives each row's story on the board with this fill counted, as the write leaves it
-    // (nothing is read again for it); a row whose word shows twice gets the word's whole story.
+    // receives each row's story on the board with this fill counted, read in the same
+    // transaction; a row whose word shows twice gets the word's whole story.
     std::optional<SqliteError> Record(const BoardFill& utf8Fill,
                                       std::vector<std::optional<WordStory>>* stories = nullptr);
 
@@ -57,6 +57,7 @@ private:
     Statement addWord_;
     Statement addSighting_;
     Statement addToWordBoard_;
+    Statement storyOfWord_;
 };
 
 }  // namespace qelvora::history
