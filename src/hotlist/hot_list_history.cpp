@@ -3,17 +3,13 @@
 #include <utility>
 
 #include "controls/hot_list_controls.h"
+#include "hotlist/watch_list_window.h"
 #include "platform/codepage.h"
 
 namespace qelvora {
 namespace {
 
 namespace ui = hotlist_ui;
-
-const Text& SavingFailed() {
-    static const Text kFailed = codepage::Utf8ToLocal("关注列表无法保存");
-    return kFailed;
-}
 
 }  // namespace
 
@@ -48,10 +44,11 @@ bool HotListHistory::EntryChosen(const std::string& entry) {
         const Text word = CurrentWord();
         if (!word.empty() &&
             !history_.Watch({.word = word, .mode = history::MatchMode::WholeWord})) {
-            ui_.SetStatusText(ui::kStatusBar, SavingFailed());
+            ui_.SetStatusText(ui::kStatusBar, WatchListSavingFailed());
         }
     } else if (entry == ui::kMenuUnwatch.control) {
-        if (!history_.Unwatch(CurrentWord())) ui_.SetStatusText(ui::kStatusBar, SavingFailed());
+        if (!history_.Unwatch(CurrentWord()))
+            ui_.SetStatusText(ui::kStatusBar, WatchListSavingFailed());
     } else if (entry == ui::kMenuWatchList.control) {
         watchListWindow_.Show();
     } else {

@@ -8,12 +8,12 @@ namespace {
 
 namespace ui = watchlist_ui;
 
-const Text& SavingFailed() {
+}  // namespace
+
+const Text& WatchListSavingFailed() {
     static const Text kFailed = codepage::Utf8ToLocal("关注列表无法保存");
     return kFailed;
 }
-
-}  // namespace
 
 WatchListWindow::WatchListWindow(Toolkit& ui, BoardHistory& history) : ui_(ui), history_(history) {}
 
@@ -57,7 +57,7 @@ void WatchListWindow::AddTypedWord() {
                                         : history::MatchMode::WholeWord;
     if (text::Trim(word).empty()) return;
     if (!history_.Watch({.word = word, .mode = mode})) {
-        ui_.MessageBox(SavingFailed(), msgbox::kIconError | msgbox::kOk, {}, ui::kWindow);
+        ui_.MessageBox(WatchListSavingFailed(), msgbox::kIconError | msgbox::kOk, {}, ui::kWindow);
     }
     ui_.SetText(ui::kWord, {});
     ShowEntries();
@@ -68,7 +68,7 @@ void WatchListWindow::RemoveSelected() {
     if (row < 0) return;
     const Text word = ui_.CellText(ui::kEntries, row, 0);
     if (!history_.Unwatch(word)) {
-        ui_.MessageBox(SavingFailed(), msgbox::kIconError | msgbox::kOk, {}, ui::kWindow);
+        ui_.MessageBox(WatchListSavingFailed(), msgbox::kIconError | msgbox::kOk, {}, ui::kWindow);
     }
     ShowEntries();
 }
@@ -84,7 +84,8 @@ void WatchListWindow::SwitchModeOfSelected() {
                                              ? history::MatchMode::Contained
                                              : history::MatchMode::WholeWord;
         if (!history_.Watch({.word = word, .mode = other})) {
-            ui_.MessageBox(SavingFailed(), msgbox::kIconError | msgbox::kOk, {}, ui::kWindow);
+            ui_.MessageBox(WatchListSavingFailed(), msgbox::kIconError | msgbox::kOk, {},
+                           ui::kWindow);
         }
         break;
     }

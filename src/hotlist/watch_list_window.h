@@ -10,6 +10,10 @@
 
 namespace qelvora {
 
+// What the user is told when the watch-list file could not be written, here or from the
+// hot-word menu.
+const Text& WatchListSavingFailed();
+
 class WatchListWindow : public EventHandler {
 public:
     WatchListWindow(Toolkit& ui, BoardHistory& history);

@@ -59,6 +59,16 @@ class AccessibilityBus:
             capture_output=True, text=True, timeout=60, check=True).stdout
         return json.loads(printed)
 
+    def snapshot_until(self, application, holds, timeout=20, interval=0.3):
+        """The application's accessible tree once holds(tree) is true, or as it last was
+        when timeout seconds have passed."""
+        deadline = time.monotonic() + timeout
+        while True:
+            tree = self.snapshot(application)
+            if tree is not None and holds(tree) or time.monotonic() > deadline:
+                return tree
+            time.sleep(interval)
+
     def act(self, application, role, name, action):
         """Runs the action (such as "toggle") of the application's first control with that
         role and name, as atspi_act.py does; returns whether it ran."""

@@ -73,13 +73,7 @@ class ScreenReaderView(unittest.TestCase):
         cls.bus.close()
 
     def snapshot_until(self, holds, timeout=20):
-        """The application's accessible tree once holds(tree) is true, or as it last was."""
-        deadline = time.monotonic() + timeout
-        while True:
-            tree = self.bus.snapshot("qelvora")
-            if tree is not None and holds(tree) or time.monotonic() > deadline:
-                return tree
-            time.sleep(0.3)
+        return self.bus.snapshot_until("qelvora", holds, timeout, interval=0.3)
 
     def test_1_windows_are_frames_named_by_their_captions(self):
         tree = self.snapshot_until(lambda t: len(t["children"]) == 2)

@@ -106,12 +106,7 @@ class HotWordStory(unittest.TestCase):
             return [json.loads(line) for line in f if line.strip()]
 
     def snapshot_until(self, holds, timeout=20):
-        deadline = time.monotonic() + timeout
-        while True:
-            tree = self.bus.snapshot("qelvora")
-            if tree is not None and holds(tree) or time.monotonic() > deadline:
-                return tree
-            time.sleep(0.3)
+        return self.bus.snapshot_until("qelvora", holds, timeout, interval=0.3)
 
     def fetch(self, words):
         self.server.serve(1, body=page(words))

@@ -107,12 +107,7 @@ class EverydaySpeedRead(unittest.TestCase):
         return windows[0]
 
     def snapshot_until(self, holds, timeout=20):
-        deadline = time.monotonic() + timeout
-        while True:
-            tree = self.bus.snapshot("qelvora")
-            if tree is not None and holds(tree) or time.monotonic() > deadline:
-                return tree
-            time.sleep(0.2)
+        return self.bus.snapshot_until("qelvora", holds, timeout, interval=0.2)
 
     def box_buttons(self, title):
         """The names of the buttons of the top-level box titled title, as a screen reader
